@@ -1,0 +1,66 @@
+#pragma once
+
+#include "object_id.h"
+#include "to_one_link.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+namespace rembrix {
+
+class Test;
+
+struct QuestionExtras {
+    std::int64_t allowedMistakes = 0;
+    bool archived = false;
+};
+
+// One card of a test. Compared by identity.
+class Question {
+public:
+    Question(QString answer, QStringList images, std::int64_t order, QString question,
+             QuestionExtras extras = {});
+    Question(const Question&) = delete;
+    Question& operator=(const Question&) = delete;
+
+    ObjectId id() const { return id_; }
+    void setId(ObjectId id) { id_ = id; }
+
+    const QString& question() const { return question_; }
+    void setQuestion(const QString& question) { question_ = question; }
+
+    const QString& answer() const { return answer_; }
+    void setAnswer(const QString& answer) { answer_ = answer; }
+
+    std::int64_t order() const { return order_; }
+    void setOrder(std::int64_t order) { order_ = order; }
+
+    std::int64_t allowedMistakes() const { return allowedMistakes_; }
+    void setAllowedMistakes(std::int64_t value) { allowedMistakes_ = value; }
+
+    bool archived() const { return archived_; }
+    void setArchived(bool archived) { archived_ = archived; }
+
+    // Names of image files in the documents directory, in display order; edited in place.
+    QStringList& images() { return images_; }
+    const QStringList& images() const { return images_; }
+
+    ToOneLink<Test>& test() { return test_; }
+
+private:
+    ObjectId id_ = kUnassignedId;
+    ToOneLink<Test> test_;
+    QString question_;
+    QString answer_;
+    std::int64_t order_;
+    std::int64_t allowedMistakes_;
+    bool archived_;
+    QStringList images_;
+};
+
+using QuestionPtr = std::shared_ptr<Question>;
+
+} // namespace rembrix
