@@ -1,0 +1,270 @@
+#include "library.h"
+
+#include "file_utils.h"
+
+#include "model/store_error.h"
+#include "store/store.h"
+#include "store/write_transaction.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace rembrix {
+
+namespace {
+
+template <typename T>
+QFuture<T> failedFuture(const std::string& message)
+{
+    return QtFuture::makeExceptionalFuture<T>(std::make_exception_ptr(StoreError(message)));
+}
+
+QString describe(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+} // namespace
+
+void reportFailure(const QString& text)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+Library::Library(std::function<QString()> directory, QString instanceName)
+    : directory_(std::move(directory)), instanceName_(std::move(instanceName))
+{
+}
+
+Library::~Library() = default;
+
+QFuture<std::shared_ptr<Store>> Library::store()
+{
+    if (store_)
+        return QtFuture::makeReadyFuture(store_);
+    // Requests that come while the store is being opened wait for that one opening.
+    auto promise = std::make_shared<QPromise<std::shared_ptr<Store>>>();
+    promise->start();
+    waiting_.push_back(promise);
+    if (!opening_)
+        startOpening();
+    return promise->future();
+}
+
+void Library::startOpening()
+{
+    const QString path = directory_();
+    try {
+        if (path.isEmpty())
+            throw StoreError("The documents directory is not available.");
+        if (!QDir().mkpath(path))
+            throw StoreError("Cannot create the directory " + path.toStdString());
+        opening_ = std::make_shared<Store>(path, instanceName_);
+    } catch (...) {
+        finishOpening(std::current_exception());
+        return;
+    }
+    opening_->open()
+        .then(&context_, [this] { finishOpening(nullptr); })
+        .onFailed(&context_, [this] { finishOpening(std::current_exception()); });
+}
+
+void Library::finishOpening(std::exception_ptr failure)
+{
+    // Only a successful opening is kept; the next request tries again after a failure.
+    if (!failure)
+        store_ = opening_;
+    opening_.reset();
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (const auto& promise : waiting) {
+        if (failure)
+            promise->setException(failure);
+        else
+            promise->addResult(store_);
+        promise->finish();
+    }
+}
+
+QFuture<void> Library::commit(Build build)
+{
+    return store()
+        .then(&context_,
+              [build = std::move(build)](std::shared_ptr<Store> store) {
+                  auto transaction = std::make_shared<WriteTransaction>(*store);
+                  build(*transaction);
+                  return store->commit(transaction);
+              })
+        .unwrap();
+}
+
+QFuture<bool> Library::write(Build build, Report report)
+{
+    return commit(std::move(build))
+        .then(&context_, [] { return true; })
+        .onFailed(&context_, [report] {
+            if (report == Report::onStandardOutput)
+                reportFailure(describe(std::current_exception()));
+            return false;
+        });
+}
+
+QFuture<std::optional<QList<TestPtr>>> Library::getAllTests()
+{
+    return store()
+        .then(&context_,
+              [](std::shared_ptr<Store> store) {
+                  return store->read([store = store.get()](ObjectStore& objects) {
+                      QList<TestPtr> tests;
+                      for (const StoredObject& object : objects.readAll("Test"))
+                          tests.append(store->materialize<Test>(object));
+                      std::sort(tests.begin(), tests.end(),
+                                [](const TestPtr& a, const TestPtr& b) { return a->order() < b->order(); });
+                      return tests;
+                  });
+              })
+        .unwrap()
+        .then(&context_, [](QList<TestPtr> tests) { return std::optional(std::move(tests)); })
+        .onFailed(&context_, [] { return std::optional<QList<TestPtr>>(); });
+}
+
+QFuture<bool> Library::upsertTest(TestPtr test)
+{
+    return write([test](WriteTransaction& transaction) { transaction.put(*test); }, Report::silently);
+}
+
+QFuture<bool> Library::upsertTests(QList<TestPtr> tests)
+{
+    return write(
+        [tests](WriteTransaction& transaction) {
+            for (const TestPtr& test : tests)
+                transaction.put(*test);
+        },
+        Report::silently);
+}
+
+QFuture<bool> Library::deleteTest(TestPtr test)
+{
+    // Records first, then the test, in two transactions: a failure in between leaves the
+    // test without its records. The cards and their image files stay.
+    return getAllRecords(test)
+        .then(&context_,
+              [this, test](std::optional<QList<RecordPtr>> records) {
+                  if (!records)
+                      return failedFuture<void>("Cannot read the records of the test.");
+                  return commit([records](WriteTransaction& transaction) {
+                      for (const RecordPtr& record : *records)
+                          transaction.remove<Record>(record->id());
+                  });
+              })
+        .unwrap()
+        .then(&context_,
+              [this, test] {
+                  return commit([test](WriteTransaction& transaction) { transaction.remove<Test>(test->id()); });
+              })
+        .unwrap()
+        .then(&context_, [] { return true; })
+        .onFailed(&context_, [] { return false; });
+}
+
+QFuture<bool> Library::upsertQuestions(QList<QuestionPtr> questions, TestPtr test)
+{
+    return commit([questions, test](WriteTransaction& transaction) {
+               for (const QuestionPtr& question : questions)
+                   transaction.put(*question);
+               test->questions().addAll(questions);
+               test->questions().save(transaction);
+           })
+        .then(&context_,
+              [this, test] {
+                  // Read the set back so that it holds exactly the stored cards, as new objects.
+                  return store_->read([store = store_.get(), link = test->questions().address(),
+                                       owner = test->id()](ObjectStore& objects) {
+                      QList<QuestionPtr> cards;
+                      for (const StoredObject& object : objects.readLinked(link, owner))
+                          cards.append(store->materialize<Question>(object));
+                      return cards;
+                  });
+              })
+        .unwrap()
+        .then(&context_,
+              [test](QList<QuestionPtr> cards) {
+                  test->questions().replaceLoaded(cards);
+                  return true;
+              })
+        .onFailed(&context_, [] {
+            reportFailure(describe(std::current_exception()));
+            return false;
+        });
+}
+
+QFuture<bool> Library::deleteQuestions(QList<QuestionPtr> questions)
+{
+    if (questions.isEmpty()) {
+        reportFailure(QStringLiteral("There are no questions to delete."));
+        return QtFuture::makeReadyFuture(false);
+    }
+    // Image files go first, one after another; the first that cannot be deleted stops
+    // everything (deleteFile has already said why) and no card leaves the store.
+    QStringList images;
+    for (const QuestionPtr& question : questions)
+        images += question->images();
+    const QString directory = directory_();
+    for (const QString& image : images) {
+        if (!FileUtils::deleteFileIn(directory, image))
+            return QtFuture::makeReadyFuture(false);
+    }
+    return write(
+        [questions](WriteTransaction& transaction) {
+            for (const QuestionPtr& question : questions)
+                transaction.remove<Question>(question->id());
+        },
+        Report::onStandardOutput);
+}
+
+QFuture<std::optional<QList<RecordPtr>>> Library::getAllRecords(TestPtr test)
+{
+    const LinkAddress link{QStringLiteral("Test"), QStringLiteral("Record"), QStringLiteral("records")};
+    const ObjectId owner = test->id();
+    return store()
+        .then(&context_,
+              [link, owner](std::shared_ptr<Store> store) {
+                  return store->read([store = store.get(), link, owner](ObjectStore& objects) {
+                      QList<RecordPtr> records;
+                      for (const StoredObject& object : objects.readLinked(link, owner))
+                          records.append(store->materialize<Record>(object));
+                      std::sort(records.begin(), records.end(),
+                                [](const RecordPtr& a, const RecordPtr& b) { return a->time() > b->time(); });
+                      return records;
+                  });
+              })
+        .unwrap()
+        .then(&context_, [](QList<RecordPtr> records) { return std::optional(std::move(records)); })
+        .onFailed(&context_, [] { return std::optional<QList<RecordPtr>>(); });
+}
+
+QFuture<bool> Library::upsertRecord(RecordPtr record, TestPtr test)
+{
+    return write(
+        [record, test](WriteTransaction& transaction) {
+            transaction.put(*record);
+            record->incorrectQuestions().save(transaction);
+            record->correctQuestions().save(transaction);
+            record->test().setValue(test);
+            record->test().save(transaction);
+        },
+        Report::silently);
+}
+
+} // namespace rembrix

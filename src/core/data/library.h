@@ -1,0 +1,64 @@
+#pragma once
+
+#include "model/question.h"
+#include "model/record.h"
+#include "model/test.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QPromise>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace rembrix {
+
+class Store;
+class WriteTransaction;
+
+// The tests, cards and records kept in one directory, and every operation on them.
+// Each operation catches every failure and reports it only through its result: false
+// for writes, no list for reads. Use it from one thread; results arrive on that thread.
+class Library {
+public:
+    // `directory` is asked for when the store is first needed; an empty answer means the
+    // directory is not available. A missing directory is created.
+    Library(std::function<QString()> directory, QString instanceName);
+    ~Library();
+
+    QFuture<std::shared_ptr<Store>> store();
+    QString directory() const { return directory_(); }
+
+    QFuture<std::optional<QList<TestPtr>>> getAllTests();
+    QFuture<bool> upsertTest(TestPtr test);
+    QFuture<bool> upsertTests(QList<TestPtr> tests);
+    QFuture<bool> deleteTest(TestPtr test);
+    QFuture<bool> upsertQuestions(QList<QuestionPtr> questions, TestPtr test);
+    QFuture<bool> deleteQuestions(QList<QuestionPtr> questions);
+    QFuture<std::optional<QList<RecordPtr>>> getAllRecords(TestPtr test);
+    QFuture<bool> upsertRecord(RecordPtr record, TestPtr test);
+
+private:
+    using Build = std::function<void(WriteTransaction&)>;
+    enum class Report { silently, onStandardOutput };
+
+    QFuture<bool> write(Build build, Report report);
+    QFuture<void> commit(Build build);
+    void startOpening();
+    void finishOpening(std::exception_ptr failure);
+
+    std::function<QString()> directory_;
+    QString instanceName_;
+    QObject context_;
+    std::shared_ptr<Store> store_;
+    std::shared_ptr<Store> opening_;
+    std::vector<std::shared_ptr<QPromise<std::shared_ptr<Store>>>> waiting_;
+};
+
+// Writes a failure's text as one line on standard output.
+void reportFailure(const QString& text);
+
+} // namespace rembrix

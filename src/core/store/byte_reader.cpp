@@ -1,0 +1,102 @@
+#include "byte_reader.h"
+
+#include "model/object_id.h"
+#include "model/store_error.h"
+
+#include <QStringDecoder>
+#include <QtEndian>
+
+namespace rembrix {
+
+ByteReader::ByteReader(QByteArrayView bytes) : bytes_(bytes), staticSize_(0)
+{
+    require(0, 2);
+    staticSize_ = qFromLittleEndian<quint16>(bytes_.data());
+    require(0, staticSize_);
+}
+
+std::optional<bool> ByteReader::readBool(int offset) const
+{
+    if (!isPresent(offset))
+        return std::nullopt;
+    switch (bytes_[offset]) {
+    case 1: return false;
+    case 2: return true;
+    default: return std::nullopt;
+    }
+}
+
+std::int64_t ByteReader::readLong(int offset) const
+{
+    if (!isPresent(offset))
+        return kUnassignedId;
+    require(offset, 8);
+    return qFromLittleEndian<qint64>(bytes_.data() + offset);
+}
+
+std::optional<Instant> ByteReader::readDateTime(int offset) const
+{
+    const std::int64_t value = readLong(offset);
+    if (value == kUnassignedId)
+        return std::nullopt;
+    return instantFromMicroseconds(value);
+}
+
+std::optional<QString> ByteReader::readString(int offset) const
+{
+    if (!isPresent(offset))
+        return std::nullopt;
+    const qsizetype position = readUInt24(offset);
+    if (position == 0)
+        return std::nullopt;
+    return decodeUtf8(position + 3, readUInt24(position));
+}
+
+std::optional<QStringList> ByteReader::readStringList(int offset) const
+{
+    if (!isPresent(offset))
+        return std::nullopt;
+    const qsizetype position = readUInt24(offset);
+    if (position == 0)
+        return std::nullopt;
+    const qsizetype count = readUInt24(position);
+    require(position + 3, count * 3);
+    QStringList values;
+    values.reserve(count);
+    qsizetype itemPosition = position + 3 + count * 3;
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype word = readUInt24(position + 3 + i * 3);
+        const qsizetype length = word == 0 ? 0 : word - 1;
+        values.append(decodeUtf8(itemPosition, length));
+        itemPosition += length;
+    }
+    return values;
+}
+
+qsizetype ByteReader::readUInt24(qsizetype position) const
+{
+    require(position, 3);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + position);
+    return qsizetype(p[0]) | (qsizetype(p[1]) << 8) | (qsizetype(p[2]) << 16);
+}
+
+QString ByteReader::decodeUtf8(qsizetype position, qsizetype length) const
+{
+    require(position, length);
+    // Strict: malformed sequences are an error rather than replacement characters, and a
+    // leading byte-order mark is part of the text.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
+                                                     | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes_.sliced(position, length));
+    if (decoder.hasError())
+        throw StoreError("Invalid UTF-8 in a stored text.");
+    return text;
+}
+
+void ByteReader::require(qsizetype position, qsizetype length) const
+{
+    if (position < 0 || length < 0 || position + length > bytes_.size())
+        throw StoreError("A stored record is truncated or malformed.");
+}
+
+} // namespace rembrix

@@ -1,0 +1,423 @@
+#include "object_store.h"
+
+#include "model/store_error.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <QRegularExpression>
+
+namespace rembrix {
+
+namespace {
+
+constexpr int kLayoutVersion = 1;
+
+const char* typeName(PropertyType type)
+{
+    switch (type) {
+    case PropertyType::boolean: return "bool";
+    case PropertyType::longInteger: return "long";
+    case PropertyType::dateTime: return "dateTime";
+    case PropertyType::string: return "string";
+    case PropertyType::stringList: return "stringList";
+    }
+    return "";
+}
+
+// Every SQLite failure leaves here as a StoreError with SQLite's own message.
+template <typename Action>
+auto guarded(Action action)
+{
+    try {
+        return action();
+    } catch (const SQLite::Exception& error) {
+        throw StoreError(error.what());
+    }
+}
+
+} // namespace
+
+ObjectStore::ObjectStore(const QString& path, const std::vector<CollectionDescription>& collections,
+                         Access access)
+{
+    guarded([&] {
+        const int flags = access == Access::readOnly ? SQLite::OPEN_READONLY
+                                                     : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE;
+        db_ = std::make_unique<SQLite::Database>(path.toStdString(), flags);
+        configure(access);
+        if (access == Access::readWrite) {
+            SQLite::Transaction transaction(*db_);
+            createLayout();
+            for (const CollectionDescription& collection : collections)
+                registerCollection(collection);
+            transaction.commit();
+        }
+        for (const CollectionDescription& collection : collections) {
+            descriptions_.insert(collection.name, collection);
+            loadSlots(collection);
+        }
+    });
+}
+
+ObjectStore::~ObjectStore()
+{
+    statements_.clear(); // before the connection they belong to
+}
+
+void ObjectStore::configure(Access access)
+{
+    db_->setBusyTimeout(5000);
+    // Reading the schema first makes a file that is not a database fail here, before
+    // anything could be written to it.
+    db_->exec("SELECT count(*) FROM sqlite_master");
+    if (access == Access::readWrite) {
+        // Durable commits: a commit that returned survives a crash or power cut.
+        db_->exec("PRAGMA journal_mode=WAL");
+        db_->exec("PRAGMA synchronous=FULL");
+    }
+    db_->exec("PRAGMA foreign_keys=OFF");
+}
+
+void ObjectStore::createLayout()
+{
+    const int version = db_->execAndGet("PRAGMA user_version").getInt();
+    if (version > kLayoutVersion)
+        throw StoreError("The store was written by a newer version of the program.");
+    db_->exec(R"sql(
+        CREATE TABLE IF NOT EXISTS collections(
+            name TEXT PRIMARY KEY, id INTEGER NOT NULL, id_name TEXT NOT NULL,
+            static_size INTEGER NOT NULL, version TEXT NOT NULL);
+        CREATE TABLE IF NOT EXISTS properties(
+            collection TEXT NOT NULL, name TEXT NOT NULL, type TEXT NOT NULL,
+            slot_offset INTEGER NOT NULL, PRIMARY KEY(collection, name));
+        CREATE TABLE IF NOT EXISTS link_descriptions(
+            collection TEXT NOT NULL, name TEXT NOT NULL, id INTEGER NOT NULL,
+            target TEXT NOT NULL, single INTEGER NOT NULL, backlink_of TEXT NOT NULL,
+            PRIMARY KEY(collection, name));
+        CREATE TABLE IF NOT EXISTS index_descriptions(
+            collection TEXT NOT NULL, name TEXT NOT NULL, id INTEGER NOT NULL,
+            property TEXT NOT NULL, is_unique INTEGER NOT NULL, replace INTEGER NOT NULL,
+            by_hash INTEGER NOT NULL, case_sensitive INTEGER NOT NULL,
+            PRIMARY KEY(collection, name));
+        CREATE TABLE IF NOT EXISTS links(
+            link_id INTEGER NOT NULL, source_id INTEGER NOT NULL, target_id INTEGER NOT NULL,
+            PRIMARY KEY(link_id, source_id, target_id)) WITHOUT ROWID;
+        CREATE INDEX IF NOT EXISTS links_by_target ON links(link_id, target_id, source_id);
+        CREATE TABLE IF NOT EXISTS index_entries(
+            index_id INTEGER NOT NULL, value INTEGER NOT NULL, object_id INTEGER NOT NULL,
+            PRIMARY KEY(index_id, value, object_id)) WITHOUT ROWID;
+    )sql");
+    db_->exec("PRAGMA user_version=" + std::to_string(kLayoutVersion));
+}
+
+void ObjectStore::registerCollection(const CollectionDescription& collection)
+{
+    // Table names come from our own descriptions, but they are still checked before
+    // they are put into SQL text.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    if (!plainName.match(collection.name).hasMatch())
+        throw StoreError("Invalid collection name: " + collection.name.toStdString());
+
+    const std::string name = collection.name.toStdString();
+    db_->exec("CREATE TABLE IF NOT EXISTS " + tableName(collection.name)
+              + "(id INTEGER PRIMARY KEY, data BLOB NOT NULL)");
+
+    SQLite::Statement sizeQuery(*db_, "SELECT static_size FROM collections WHERE name = ?");
+    sizeQuery.bind(1, name);
+    int staticSize = sizeQuery.executeStep() ? sizeQuery.getColumn(0).getInt() : 2;
+
+    for (const PropertyDescription& property : collection.properties) {
+        SQLite::Statement existing(*db_, "SELECT type FROM properties WHERE collection = ? AND name = ?");
+        existing.bind(1, name);
+        existing.bind(2, property.name.toStdString());
+        if (existing.executeStep()) {
+            if (existing.getColumn(0).getString() != typeName(property.type))
+                throw StoreError("Property \"" + property.name.toStdString() + "\" changed its type.");
+            continue;
+        }
+        // New properties go after every slot the file already has, so older records,
+        // whose static size ends before them, read them as absent.
+        SQLite::Statement insert(*db_, "INSERT INTO properties VALUES(?, ?, ?, ?)");
+        insert.bind(1, name);
+        insert.bind(2, property.name.toStdString());
+        insert.bind(3, typeName(property.type));
+        insert.bind(4, staticSize);
+        insert.exec();
+        staticSize += slotWidth(property.type);
+    }
+    if (staticSize > 0xFFFF)
+        throw StoreError("Too many properties in collection " + name);
+
+    SQLite::Statement upsert(*db_, "INSERT OR REPLACE INTO collections VALUES(?, ?, ?, ?, ?)");
+    upsert.bind(1, name);
+    upsert.bind(2, collection.id);
+    upsert.bind(3, collection.idName.toStdString());
+    upsert.bind(4, staticSize);
+    upsert.bind(5, collection.version.toStdString());
+    upsert.exec();
+
+    for (const LinkDescription& link : collection.links) {
+        SQLite::Statement insert(*db_, "INSERT OR REPLACE INTO link_descriptions VALUES(?, ?, ?, ?, ?, ?)");
+        insert.bind(1, name);
+        insert.bind(2, link.name.toStdString());
+        insert.bind(3, link.id);
+        insert.bind(4, link.target.toStdString());
+        insert.bind(5, int(link.single));
+        insert.bind(6, link.backlinkOf.toStdString());
+        insert.exec();
+    }
+    for (const IndexDescription& index : collection.indexes) {
+        SQLite::Statement insert(*db_, "INSERT OR REPLACE INTO index_descriptions VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+        insert.bind(1, name);
+        insert.bind(2, index.name.toStdString());
+        insert.bind(3, index.id);
+        insert.bind(4, index.property.toStdString());
+        insert.bind(5, int(index.unique));
+        insert.bind(6, int(index.replace));
+        insert.bind(7, int(index.byHash));
+        insert.bind(8, int(index.caseSensitive));
+        insert.exec();
+    }
+}
+
+void ObjectStore::loadSlots(const CollectionDescription& collection)
+{
+    const std::string name = collection.name.toStdString();
+    SQLite::Statement sizeQuery(*db_, "SELECT static_size FROM collections WHERE name = ?");
+    sizeQuery.bind(1, name);
+    if (!sizeQuery.executeStep())
+        throw StoreError("The store has no collection " + name);
+    SlotOffsets layout;
+    layout.staticSize = sizeQuery.getColumn(0).getInt();
+    for (const PropertyDescription& property : collection.properties) {
+        SQLite::Statement query(*db_, "SELECT slot_offset, type FROM properties WHERE collection = ? AND name = ?");
+        query.bind(1, name);
+        query.bind(2, property.name.toStdString());
+        if (!query.executeStep() || query.getColumn(1).getString() != typeName(property.type))
+            throw StoreError("The store does not know property \"" + property.name.toStdString() + "\"");
+        layout.offsets.push_back(query.getColumn(0).getInt());
+    }
+    slots_.insert(collection.name, layout);
+}
+
+const SlotOffsets& ObjectStore::slotOffsets(const QString& collection) const
+{
+    const auto it = slots_.constFind(collection);
+    if (it == slots_.cend())
+        throw StoreError("Unknown collection " + collection.toStdString());
+    return *it;
+}
+
+const CollectionDescription& ObjectStore::description(const QString& collection) const
+{
+    const auto it = descriptions_.constFind(collection);
+    if (it == descriptions_.cend())
+        throw StoreError("Unknown collection " + collection.toStdString());
+    return *it;
+}
+
+ObjectId ObjectStore::largestId(const QString& collection)
+{
+    description(collection);
+    return guarded([&] {
+        SQLite::Statement& query = statement("SELECT max(id) FROM " + tableName(collection));
+        query.executeStep();
+        return query.getColumn(0).isNull() ? ObjectId(0) : ObjectId(query.getColumn(0).getInt64());
+    });
+}
+
+std::vector<StoredObject> ObjectStore::readAll(const QString& collection)
+{
+    description(collection);
+    return guarded([&] {
+        std::vector<StoredObject> objects;
+        SQLite::Statement& query = statement("SELECT id, data FROM " + tableName(collection));
+        while (query.executeStep()) {
+            const SQLite::Column data = query.getColumn(1);
+            objects.push_back({query.getColumn(0).getInt64(),
+                               QByteArray(static_cast<const char*>(data.getBlob()), data.getBytes())});
+        }
+        return objects;
+    });
+}
+
+std::vector<StoredObject> ObjectStore::readLinked(const LinkAddress& link, ObjectId ownerId)
+{
+    const ResolvedLink resolved = resolve(link);
+    return guarded([&] {
+        std::vector<StoredObject> objects;
+        SQLite::Statement& query = statement(
+            std::string("SELECT o.id, o.data FROM links l JOIN ") + tableName(resolved.otherCollection)
+            + " o ON o.id = l." + resolved.otherColumn + " WHERE l.link_id = ? AND l."
+            + resolved.ownerColumn + " = ?");
+        query.bind(1, resolved.linkId);
+        query.bind(2, ownerId);
+        while (query.executeStep()) {
+            const SQLite::Column data = query.getColumn(1);
+            objects.push_back({query.getColumn(0).getInt64(),
+                               QByteArray(static_cast<const char*>(data.getBlob()), data.getBytes())});
+        }
+        return objects;
+    });
+}
+
+void ObjectStore::inTransaction(const std::function<void()>& steps)
+{
+    if (inTransaction_)
+        throw StoreError("Write transactions cannot be nested.");
+    inTransaction_ = true;
+    try {
+        guarded([&] {
+            // Rolls back unless committed, whatever leaves the block.
+            SQLite::Transaction transaction(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+            steps();
+            transaction.commit();
+        });
+    } catch (...) {
+        inTransaction_ = false;
+        throw;
+    }
+    inTransaction_ = false;
+}
+
+void ObjectStore::put(const QString& collection, ObjectId id, const QByteArray& bytes)
+{
+    requireWriting();
+    const CollectionDescription& described = description(collection);
+    if (id == kUnassignedId)
+        throw StoreError("An object must have an id before it is written.");
+    guarded([&] {
+        SQLite::Statement& insert = statement("INSERT OR REPLACE INTO " + tableName(collection) + " VALUES(?, ?)");
+        insert.bind(1, id);
+        insert.bind(2, bytes.constData(), int(bytes.size()));
+        insert.exec();
+
+        if (described.indexes.empty())
+            return;
+        const ByteReader reader(bytes);
+        const SlotOffsets& layout = slotOffsets(collection);
+        for (const IndexDescription& index : described.indexes) {
+            SQLite::Statement& clear = statement("DELETE FROM index_entries WHERE index_id = ? AND object_id = ?");
+            clear.bind(1, index.id);
+            clear.bind(2, id);
+            clear.exec();
+            SQLite::Statement& entry = statement("INSERT OR IGNORE INTO index_entries VALUES(?, ?, ?)");
+            entry.bind(1, index.id);
+            entry.bind(2, reader.readLong(layout[described.propertyId(index.property)]));
+            entry.bind(3, id);
+            entry.exec();
+        }
+    });
+}
+
+void ObjectStore::remove(const QString& collection, ObjectId id)
+{
+    requireWriting();
+    const CollectionDescription& described = description(collection);
+    guarded([&] {
+        SQLite::Statement& erase = statement("DELETE FROM " + tableName(collection) + " WHERE id = ?");
+        erase.bind(1, id);
+        erase.exec();
+        for (const IndexDescription& index : described.indexes) {
+            SQLite::Statement& clear = statement("DELETE FROM index_entries WHERE index_id = ? AND object_id = ?");
+            clear.bind(1, index.id);
+            clear.bind(2, id);
+            clear.exec();
+        }
+        // Links disappear with either end, so that no link leads to a missing object.
+        for (const CollectionDescription& owner : descriptions_) {
+            for (const LinkDescription& link : owner.links) {
+                if (!link.backlinkOf.isEmpty())
+                    continue;
+                const char* column = owner.name == collection ? "source_id"
+                                     : link.target == collection ? "target_id" : nullptr;
+                if (!column)
+                    continue;
+                SQLite::Statement& unlink = statement(std::string("DELETE FROM links WHERE link_id = ? AND ") + column + " = ?");
+                unlink.bind(1, link.id);
+                unlink.bind(2, id);
+                unlink.exec();
+                if (owner.name == collection && link.target == collection) {
+                    SQLite::Statement& unlinkTarget = statement("DELETE FROM links WHERE link_id = ? AND target_id = ?");
+                    unlinkTarget.bind(1, link.id);
+                    unlinkTarget.bind(2, id);
+                    unlinkTarget.exec();
+                }
+            }
+        }
+    });
+}
+
+void ObjectStore::changeLinks(const LinkChanges& changes)
+{
+    requireWriting();
+    const ResolvedLink resolved = resolve(changes.link);
+    guarded([&] {
+        if (changes.replaceAll) {
+            SQLite::Statement& clear = statement(std::string("DELETE FROM links WHERE link_id = ? AND ")
+                                                 + resolved.ownerColumn + " = ?");
+            clear.bind(1, resolved.linkId);
+            clear.bind(2, changes.ownerId);
+            clear.exec();
+        }
+        const std::string columns = std::string("(link_id, ") + resolved.ownerColumn + ", " + resolved.otherColumn + ")";
+        for (ObjectId target : changes.linked) {
+            SQLite::Statement& link = statement("INSERT OR IGNORE INTO links" + columns + " VALUES(?, ?, ?)");
+            link.bind(1, resolved.linkId);
+            link.bind(2, changes.ownerId);
+            link.bind(3, target);
+            link.exec();
+        }
+        for (ObjectId target : changes.unlinked) {
+            SQLite::Statement& unlink = statement(std::string("DELETE FROM links WHERE link_id = ? AND ")
+                                                  + resolved.ownerColumn + " = ? AND " + resolved.otherColumn + " = ?");
+            unlink.bind(1, resolved.linkId);
+            unlink.bind(2, changes.ownerId);
+            unlink.bind(3, target);
+            unlink.exec();
+        }
+    });
+}
+
+QString ObjectStore::integrityCheck()
+{
+    return guarded([&] { return QString::fromStdString(db_->execAndGet("PRAGMA integrity_check").getString()); });
+}
+
+ObjectStore::ResolvedLink ObjectStore::resolve(const LinkAddress& link) const
+{
+    const LinkDescription* described = description(link.ownerCollection).link(link.name);
+    if (!described || described->target != link.targetCollection)
+        throw StoreError("Unknown link " + link.name.toStdString());
+    if (described->backlinkOf.isEmpty())
+        return {described->id, "source_id", "target_id", described->target};
+    const LinkDescription* forward = description(described->target).link(described->backlinkOf);
+    if (!forward)
+        throw StoreError("Unknown link " + described->backlinkOf.toStdString());
+    return {forward->id, "target_id", "source_id", described->target};
+}
+
+void ObjectStore::requireWriting() const
+{
+    if (!inTransaction_)
+        throw StoreError("Writes must happen inside a write transaction.");
+}
+
+SQLite::Statement& ObjectStore::statement(const std::string& sql)
+{
+    auto& cached = statements_[sql];
+    if (!cached)
+        cached = std::make_unique<SQLite::Statement>(*db_, sql);
+    cached->reset();
+    cached->clearBindings();
+    return *cached;
+}
+
+std::string ObjectStore::tableName(const QString& collection)
+{
+    return "\"" + collection.toStdString() + "\"";
+}
+
+} // namespace rembrix

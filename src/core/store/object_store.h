@@ -1,0 +1,88 @@
+#pragma once
+
+#include "collection_schema.h"
+
+#include "model/link_backend.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace SQLite {
+class Database;
+class Statement;
+} // namespace SQLite
+
+namespace rembrix {
+
+struct StoredObject {
+    ObjectId id;
+    QByteArray bytes;
+};
+
+// One connection to a store file: objects as byte records in one table per collection,
+// links in a table of their own (forward links only; reverse links are read from the
+// other side), index entries, and the collection descriptions with their slot
+// assignments, so that a tool can decode any record from the file alone.
+// Not thread-safe: each thread uses its own connection. Failures throw StoreError.
+class ObjectStore {
+public:
+    enum class Access { readWrite, readOnly };
+
+    // A read-write opening creates the layout and registers the described collections,
+    // keeping the slots of properties already in the file and appending slots for new ones.
+    ObjectStore(const QString& path, const std::vector<CollectionDescription>& collections, Access access);
+    ~ObjectStore();
+    ObjectStore(const ObjectStore&) = delete;
+    ObjectStore& operator=(const ObjectStore&) = delete;
+
+    const SlotOffsets& slotOffsets(const QString& collection) const;
+    const CollectionDescription& description(const QString& collection) const;
+
+    ObjectId largestId(const QString& collection);
+    std::vector<StoredObject> readAll(const QString& collection);
+    // The targets of `link` of the owner; for a reverse link, the objects whose forward
+    // link points at the owner.
+    std::vector<StoredObject> readLinked(const LinkAddress& link, ObjectId ownerId);
+
+    // Writes run only inside `inTransaction`; transactions never nest.
+    void inTransaction(const std::function<void()>& steps);
+    void put(const QString& collection, ObjectId id, const QByteArray& bytes);
+    // Removes the object with its index entries and every link that leads to or from it.
+    void remove(const QString& collection, ObjectId id);
+    void changeLinks(const LinkChanges& changes);
+
+    // "ok" for a sound file.
+    QString integrityCheck();
+
+private:
+    struct ResolvedLink {
+        std::int64_t linkId;
+        const char* ownerColumn;
+        const char* otherColumn;
+        QString otherCollection;
+    };
+
+    void configure(Access access);
+    void createLayout();
+    void registerCollection(const CollectionDescription& collection);
+    void loadSlots(const CollectionDescription& collection);
+    ResolvedLink resolve(const LinkAddress& link) const;
+    void requireWriting() const;
+    SQLite::Statement& statement(const std::string& sql);
+    static std::string tableName(const QString& collection);
+
+    std::unique_ptr<SQLite::Database> db_;
+    std::map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
+    QHash<QString, CollectionDescription> descriptions_;
+    QHash<QString, SlotOffsets> slots_;
+    bool inTransaction_ = false;
+};
+
+} // namespace rembrix

@@ -1,0 +1,107 @@
+#include "question_collection.h"
+
+#include "model/test.h"
+
+namespace rembrix {
+
+namespace {
+
+enum Property { allowedMistakes, answer, archived, images, order, question };
+
+std::int64_t longOrZero(std::int64_t value)
+{
+    return value == kUnassignedId ? 0 : value;
+}
+
+} // namespace
+
+const CollectionSchema<Question>& questionCollection()
+{
+    static const CollectionSchema<Question> schema{
+        .description = {
+            .name = "Question",
+            .id = -6819722535046815095,
+            .properties = {{"allowedMistakes", PropertyType::longInteger},
+                           {"answer", PropertyType::string},
+                           {"archived", PropertyType::boolean},
+                           {"images", PropertyType::stringList},
+                           {"order", PropertyType::longInteger},
+                           {"question", PropertyType::string}},
+            .links = {{.name = "test", .id = -4427998529224809548, .target = "Test", .single = true}},
+        },
+        .estimateSize = _questionEstimateSize,
+        .serialize = _questionSerialize,
+        .deserialize = _questionDeserialize,
+        .deserializeProp = _questionDeserializeProp,
+        .getId = _questionGetId,
+        .getLinks = _questionGetLinks,
+        .attach = _questionAttach,
+    };
+    return schema;
+}
+
+qsizetype _questionEstimateSize(const Question& card, const SlotOffsets& offsets)
+{
+    qsizetype imageBytes = 3 + 3 * card.images().size();
+    for (const QString& name : card.images())
+        imageBytes += 3 * name.size();
+    return offsets.staticSize + (3 + 3 * card.answer().size()) + imageBytes
+           + (3 + 3 * card.question().size());
+}
+
+void _questionSerialize(const Question& card, ByteWriter& writer, const SlotOffsets& offsets)
+{
+    writer.writeLong(offsets[allowedMistakes], card.allowedMistakes());
+    writer.writeString(offsets[answer], card.answer());
+    writer.writeBool(offsets[archived], card.archived());
+    writer.writeStringList(offsets[images], card.images());
+    writer.writeLong(offsets[order], card.order());
+    writer.writeString(offsets[question], card.question());
+}
+
+std::shared_ptr<Question> _questionDeserialize(ObjectId id, const ByteReader& reader,
+                                               const SlotOffsets& offsets)
+{
+    auto card = std::make_shared<Question>(
+        reader.readString(offsets[answer]).value_or(QString()),
+        reader.readStringList(offsets[images]).value_or(QStringList()),
+        reader.readLong(offsets[order]),
+        reader.readString(offsets[question]).value_or(QString()),
+        QuestionExtras{
+            .allowedMistakes = longOrZero(reader.readLong(offsets[allowedMistakes])),
+            .archived = reader.readBool(offsets[archived]).value_or(false),
+        });
+    card->setId(id);
+    return card;
+}
+
+PropertyValue _questionDeserializeProp(const ByteReader& reader, int propertyId, int offset)
+{
+    switch (propertyId) {
+    case allowedMistakes: return longOrZero(reader.readLong(offset));
+    case answer:
+    case question: return reader.readString(offset).value_or(QString());
+    case archived: return reader.readBool(offset).value_or(false);
+    case images: return reader.readStringList(offset).value_or(QStringList());
+    case order: return reader.readLong(offset);
+    default: throwUnknownProperty(propertyId);
+    }
+}
+
+ObjectId _questionGetId(const Question& card)
+{
+    return card.id();
+}
+
+std::vector<LinkAttachment*> _questionGetLinks(Question& card)
+{
+    return {&card.test()};
+}
+
+void _questionAttach(const StoreCollection& collection, ObjectId id, Question& card)
+{
+    card.setId(id);
+    card.test().attach(collection.backend, {collection.name, "Test", "test"}, id);
+}
+
+} // namespace rembrix

@@ -1,0 +1,110 @@
+#include "store.h"
+
+#include "write_transaction.h"
+
+#include "model/store_error.h"
+
+#include <QDir>
+
+#include <set>
+
+namespace rembrix {
+
+namespace {
+
+// Instance names open in this process: a second opening of the same instance is refused.
+std::mutex openInstancesMutex;
+std::set<QString> openInstances;
+
+} // namespace
+
+Store::Store(const QString& directory, const QString& instanceName)
+    : path_(QDir(directory).filePath(fileName(instanceName))), instanceName_(instanceName)
+{
+    std::lock_guard lock(openInstancesMutex);
+    if (!openInstances.insert(instanceName).second)
+        throw StoreError("Instance \"" + instanceName.toStdString() + "\" has already been opened.");
+}
+
+Store::~Store()
+{
+    std::lock_guard lock(openInstancesMutex);
+    openInstances.erase(instanceName_);
+}
+
+QString Store::fileName(const QString& instanceName)
+{
+    return instanceName + QStringLiteral(".rembrix");
+}
+
+std::vector<CollectionDescription> Store::descriptions()
+{
+    return {testCollection().description, questionCollection().description,
+            recordCollection().description};
+}
+
+QFuture<void> Store::open()
+{
+    return executor_.run([this] {
+        writer_ = std::make_unique<ObjectStore>(path_, descriptions(), ObjectStore::Access::readWrite);
+        reader_ = std::make_unique<ObjectStore>(path_, descriptions(), ObjectStore::Access::readOnly);
+        std::lock_guard lock(idMutex_);
+        for (const CollectionDescription& collection : descriptions()) {
+            slotOffsets_.insert(collection.name, writer_->slotOffsets(collection.name));
+            largestIds_.insert(collection.name, writer_->largestId(collection.name));
+        }
+    });
+}
+
+QFuture<void> Store::commit(std::shared_ptr<WriteTransaction> transaction)
+{
+    return executor_
+        .run([this, transaction] {
+            writer_->inTransaction([&] { transaction->applyTo(*writer_); });
+        })
+        .then(&context_, [transaction] { transaction->runCommittedSteps(); });
+}
+
+const SlotOffsets& Store::slotOffsets(const QString& collection) const
+{
+    const auto it = slotOffsets_.constFind(collection);
+    if (it == slotOffsets_.cend())
+        throw StoreError("The store is not open.");
+    return *it;
+}
+
+ObjectId Store::allocateId(const QString& collection)
+{
+    std::lock_guard lock(idMutex_);
+    return ++largestIds_[collection];
+}
+
+void Store::reserveId(const QString& collection, ObjectId id)
+{
+    std::lock_guard lock(idMutex_);
+    ObjectId& largest = largestIds_[collection];
+    largest = std::max(largest, id);
+}
+
+std::vector<std::any> Store::loadTargets(const LinkAddress& link, ObjectId ownerId)
+{
+    if (!reader_)
+        throw StoreError("The store is not open.");
+    std::vector<std::any> targets;
+    for (const StoredObject& object : reader_->readLinked(link, ownerId))
+        targets.push_back(materializeAny(link.targetCollection, object));
+    return targets;
+}
+
+std::any Store::materializeAny(const QString& collection, const StoredObject& object)
+{
+    if (collection == testCollection().description.name)
+        return materialize<Test>(object);
+    if (collection == questionCollection().description.name)
+        return materialize<Question>(object);
+    if (collection == recordCollection().description.name)
+        return materialize<Record>(object);
+    throw StoreError("Unknown collection " + collection.toStdString());
+}
+
+} // namespace rembrix

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "object_store.h"
+#include "question_collection.h"
+#include "record_collection.h"
+#include "serial_executor.h"
+#include "test_collection.h"
+
+#include <QFuture>
+#include <QObject>
+
+#include <memory>
+#include <mutex>
+
+namespace rembrix {
+
+class WriteTransaction;
+
+template <typename T>
+const CollectionSchema<T>& schemaOf();
+template <>
+inline const CollectionSchema<Test>& schemaOf<Test>() { return testCollection(); }
+template <>
+inline const CollectionSchema<Question>& schemaOf<Question>() { return questionCollection(); }
+template <>
+inline const CollectionSchema<Record>& schemaOf<Record>() { return recordCollection(); }
+
+// The opened store of one instance: the collections Test, Question and Record in the
+// file "<directory>/<instance>.rembrix". Writes and queries run in order on one worker
+// thread with its own connection; the first read of an unloaded link runs at once on
+// the calling thread through a second, read-only connection.
+//
+// Create, open, use and destroy it on one thread (the UI thread). Results of `read`
+// and `commit` come back on that thread.
+class Store : public LinkBackend, public std::enable_shared_from_this<Store> {
+public:
+    // Throws StoreError when the instance is already open in this process.
+    Store(const QString& directory, const QString& instanceName);
+    ~Store() override;
+
+    static QString fileName(const QString& instanceName);
+    QString path() const { return path_; }
+
+    // Opens the file, creating it and its layout when missing. A file that is not a
+    // store is never changed. Fails with StoreError.
+    QFuture<void> open();
+
+    // Runs `task(ObjectStore&)` on the worker, after every earlier task.
+    template <typename Task>
+    auto read(Task task)
+    {
+        return executor_.run([this, task = std::move(task)]() mutable { return task(*writer_); });
+    }
+
+    // Applies the transaction in one atomic, durable SQLite transaction, then runs its
+    // commit steps on this store's thread.
+    QFuture<void> commit(std::shared_ptr<WriteTransaction> transaction);
+
+    // A new object from its record, with its links attached to this store.
+    template <typename T>
+    std::shared_ptr<T> materialize(const StoredObject& object)
+    {
+        const CollectionSchema<T>& schema = schemaOf<T>();
+        const ByteReader reader(object.bytes);
+        std::shared_ptr<T> result = schema.deserialize(object.id, reader, slotOffsets(schema.description.name));
+        schema.attach(collection<T>(), object.id, *result);
+        return result;
+    }
+
+    template <typename T>
+    StoreCollection collection()
+    {
+        return {schemaOf<T>().description.name, weak_from_this()};
+    }
+
+    const SlotOffsets& slotOffsets(const QString& collection) const;
+    ObjectId allocateId(const QString& collection);
+    void reserveId(const QString& collection, ObjectId id);
+
+    std::vector<std::any> loadTargets(const LinkAddress& link, ObjectId ownerId) override;
+
+    static std::vector<CollectionDescription> descriptions();
+
+private:
+    std::any materializeAny(const QString& collection, const StoredObject& object);
+
+    QString path_;
+    QString instanceName_;
+    QObject context_;
+    std::unique_ptr<ObjectStore> writer_; // used on the worker only
+    std::unique_ptr<ObjectStore> reader_; // used on the store's own thread only
+    QHash<QString, SlotOffsets> slotOffsets_;
+    std::mutex idMutex_;
+    QHash<QString, ObjectId> largestIds_;
+    // Last, so that it is destroyed first: the worker finishes before the connections go.
+    SerialExecutor executor_;
+};
+
+} // namespace rembrix

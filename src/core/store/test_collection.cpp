@@ -1,0 +1,104 @@
+#include "test_collection.h"
+
+#include "model/question.h"
+#include "model/record.h"
+
+namespace rembrix {
+
+namespace {
+
+enum Property { allowError, flipTerms, hashCode, lastTestDate, order, title };
+
+} // namespace
+
+const CollectionSchema<Test>& testCollection()
+{
+    static const CollectionSchema<Test> schema{
+        .description = {
+            .name = "Test",
+            .id = -5479267249076327074,
+            .properties = {{"allowError", PropertyType::boolean},
+                           {"flipTerms", PropertyType::boolean},
+                           {"hashCode", PropertyType::longInteger},
+                           {"lastTestDate", PropertyType::dateTime},
+                           {"order", PropertyType::longInteger},
+                           {"title", PropertyType::string}},
+            .indexes = {{.name = "lastTestDate", .id = 8519310673598575799, .property = "lastTestDate"}},
+            .links = {{.name = "questions", .id = 7337840743230316860, .target = "Question",
+                       .backlinkOf = "test"},
+                      {.name = "records", .id = 2446410030340982192, .target = "Record",
+                       .backlinkOf = "test"}},
+        },
+        .estimateSize = _testEstimateSize,
+        .serialize = _testSerialize,
+        .deserialize = _testDeserialize,
+        .deserializeProp = _testDeserializeProp,
+        .getId = _testGetId,
+        .getLinks = _testGetLinks,
+        .attach = _testAttach,
+    };
+    return schema;
+}
+
+qsizetype _testEstimateSize(const Test& test, const SlotOffsets& offsets)
+{
+    return offsets.staticSize + 3 + 3 * test.title().size();
+}
+
+void _testSerialize(const Test& test, ByteWriter& writer, const SlotOffsets& offsets)
+{
+    writer.writeBool(offsets[allowError], test.allowError());
+    writer.writeBool(offsets[flipTerms], test.flipTerms());
+    writer.writeLong(offsets[hashCode], test.identityHash());
+    writer.writeDateTime(offsets[lastTestDate], test.lastTestDate());
+    writer.writeLong(offsets[order], test.order());
+    writer.writeString(offsets[title], test.title());
+}
+
+std::shared_ptr<Test> _testDeserialize(ObjectId id, const ByteReader& reader, const SlotOffsets& offsets)
+{
+    auto test = std::make_shared<Test>(reader.readLong(offsets[order]),
+                                       reader.readString(offsets[title]).value_or(QString()),
+                                       TestFlags{
+                                           .allowError = reader.readBool(offsets[allowError]).value_or(false),
+                                           .flipTerms = reader.readBool(offsets[flipTerms]).value_or(false),
+                                       });
+    test->setLastTestDate(reader.readDateTime(offsets[lastTestDate]));
+    test->setId(id);
+    return test;
+}
+
+PropertyValue _testDeserializeProp(const ByteReader& reader, int propertyId, int offset)
+{
+    switch (propertyId) {
+    case allowError:
+    case flipTerms: return reader.readBool(offset).value_or(false);
+    case hashCode:
+    case order: return reader.readLong(offset);
+    case lastTestDate: {
+        const auto date = reader.readDateTime(offset);
+        return date ? PropertyValue(*date) : PropertyValue();
+    }
+    case title: return reader.readString(offset).value_or(QString());
+    default: throwUnknownProperty(propertyId);
+    }
+}
+
+ObjectId _testGetId(const Test& test)
+{
+    return test.id();
+}
+
+std::vector<LinkAttachment*> _testGetLinks(Test& test)
+{
+    return {&test.questions(), &test.records()};
+}
+
+void _testAttach(const StoreCollection& collection, ObjectId id, Test& test)
+{
+    test.setId(id);
+    test.questions().attach(collection.backend, {collection.name, "Question", "questions"}, id);
+    test.records().attach(collection.backend, {collection.name, "Record", "records"}, id);
+}
+
+} // namespace rembrix
