@@ -12,7 +12,9 @@ namespace {
 
 QString refusedName(const QString& name)
 {
-    return QStringLiteral("Refused image name \"%1\": not a plain file name.").arg(name);
+    QString shown = name;
+    shown.replace(QChar(0), QStringLiteral("\\0"));
+    return QStringLiteral("Refused image name \"%1\": not a plain file name.").arg(shown);
 }
 
 } // namespace

@@ -1,0 +1,146 @@
+#include "model/store_error.h"
+#include "store/object_store.h"
+#include "store/question_collection.h"
+#include "store/store.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace rembrix;
+
+namespace {
+
+CollectionDescription shortQuestionDescription()
+{
+    CollectionDescription description = questionCollection().description;
+    std::erase_if(description.properties, [](const PropertyDescription& property) {
+        return property.name == "allowedMistakes" || property.name == "archived" || property.name == "images";
+    });
+    return description;
+}
+
+std::vector<CollectionDescription> with(CollectionDescription question)
+{
+    return {testCollection().description, std::move(question), recordCollection().description};
+}
+
+} // namespace
+
+class ObjectStoreTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir directory_;
+    QString path() const { return directory_.filePath("store.rembrix"); }
+
+private slots:
+    void init() { QFile::remove(path()); }
+
+    void olderRecordsReadUnderALongerDescription()
+    {
+        {
+            ObjectStore older(path(), with(shortQuestionDescription()), ObjectStore::Access::readWrite);
+            const SlotOffsets layout = older.slotOffsets("Question");
+            ByteWriter writer(layout);
+            writer.writeString(layout[0], "answer");
+            writer.writeLong(layout[1], 5);
+            writer.writeString(layout[2], "question");
+            older.inTransaction([&] { older.put("Question", 1, writer.takeBytes()); });
+        }
+        ObjectStore newer(path(), Store::descriptions(), ObjectStore::Access::readWrite);
+        const SlotOffsets layout = newer.slotOffsets("Question");
+        const auto objects = newer.readAll("Question");
+        QCOMPARE(objects.size(), 1);
+        const auto card = _questionDeserialize(1, ByteReader(objects[0].bytes), layout);
+        QCOMPARE(card->answer(), "answer");
+        QCOMPARE(card->question(), "question");
+        QCOMPARE(card->order(), 5);
+        QCOMPARE(card->allowedMistakes(), 0);
+        QVERIFY(!card->archived() && card->images().isEmpty());
+
+        // Reopening with the same description keeps every slot where it was.
+        ObjectStore again(path(), Store::descriptions(), ObjectStore::Access::readOnly);
+        QCOMPARE(again.slotOffsets("Question").offsets, layout.offsets);
+    }
+
+    void theFileDescribesItsOwnRecords()
+    {
+        {
+            ObjectStore store(path(), Store::descriptions(), ObjectStore::Access::readWrite);
+            Test test(3, "自己記述");
+            const SlotOffsets layout = store.slotOffsets("Test");
+            ByteWriter writer(layout);
+            _testSerialize(test, writer, layout);
+            store.inTransaction([&] { store.put("Test", 7, writer.takeBytes()); });
+        }
+        // Decode the title with nothing but what the file says about the layout.
+        SQLite::Database db(path().toStdString());
+        SQLite::Statement slot(db, "SELECT slot_offset, type FROM properties WHERE collection = 'Test' AND name = 'title'");
+        QVERIFY(slot.executeStep());
+        QCOMPARE(slot.getColumn(1).getString(), "string");
+        const int offset = slot.getColumn(0).getInt();
+        SQLite::Statement record(db, "SELECT data FROM \"Test\" WHERE id = 7");
+        QVERIFY(record.executeStep());
+        const auto* bytes = static_cast<const unsigned char*>(record.getColumn(0).getBlob());
+        const int entry = bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16;
+        const int length = bytes[entry] | bytes[entry + 1] << 8 | bytes[entry + 2] << 16;
+        QCOMPARE(QString::fromUtf8(reinterpret_cast<const char*>(bytes + entry + 3), length), "自己記述");
+        SQLite::Statement size(db, "SELECT static_size FROM collections WHERE name = 'Test'");
+        QVERIFY(size.executeStep());
+        QCOMPARE(bytes[0] | bytes[1] << 8, size.getColumn(0).getInt());
+    }
+
+    void deletingAnObjectRemovesItsLinksAndIndexEntries()
+    {
+        ObjectStore store(path(), Store::descriptions(), ObjectStore::Access::readWrite);
+        const SlotOffsets testLayout = store.slotOffsets("Test");
+        ByteWriter writer(testLayout);
+        _testSerialize(Test(0, "t"), writer, testLayout);
+        const QByteArray testBytes = writer.takeBytes();
+        const LinkAddress questionsOfTest{"Test", "Question", "questions"};
+        const LinkAddress correctOfRecord{"Record", "Question", "correctQuestions"};
+        store.inTransaction([&] {
+            store.put("Test", 1, testBytes);
+            for (ObjectId id : {1, 2}) {
+                const SlotOffsets layout = store.slotOffsets("Question");
+                ByteWriter card(layout);
+                _questionSerialize(Question("a", {}, 0, "q"), card, layout);
+                store.put("Question", id, card.takeBytes());
+            }
+            const SlotOffsets recordLayout = store.slotOffsets("Record");
+            ByteWriter record(recordLayout);
+            _recordSerialize(Record(0, currentInstant()), record, recordLayout);
+            store.put("Record", 1, record.takeBytes());
+            store.changeLinks({questionsOfTest, 1, {1, 2}, {}, false});
+            store.changeLinks({correctOfRecord, 1, {1, 2}, {}, false});
+        });
+        QCOMPARE(store.readLinked(questionsOfTest, 1).size(), 2);
+        QCOMPARE(store.readLinked({"Question", "Test", "test"}, 2).size(), 1); // the forward side
+
+        store.inTransaction([&] { store.remove("Question", 1); });
+        QCOMPARE(store.readLinked(questionsOfTest, 1).size(), 1);
+        QCOMPARE(store.readLinked(correctOfRecord, 1).size(), 1);
+        store.inTransaction([&] { store.remove("Test", 1); });
+        QCOMPARE(store.readLinked({"Question", "Test", "test"}, 2).size(), 0);
+        QCOMPARE(store.readAll("Question").size(), 1);
+    }
+
+    void writesNeedATransactionAndTransactionsDoNotNest()
+    {
+        ObjectStore store(path(), Store::descriptions(), ObjectStore::Access::readWrite);
+        QVERIFY_THROWS_EXCEPTION(StoreError, store.remove("Test", 1));
+        QVERIFY_THROWS_EXCEPTION(StoreError, store.inTransaction([&] { store.inTransaction([] {}); }));
+        // A failing step rolls back the whole transaction.
+        QVERIFY_THROWS_EXCEPTION(StoreError, store.inTransaction([&] {
+            store.put("Test", 1, QByteArray("\x1f\0", 2) + QByteArray(29, '\0'));
+            store.put("Nope", 1, QByteArray());
+        }));
+        QVERIFY(store.readAll("Test").empty());
+        QCOMPARE(store.integrityCheck(), "ok");
+    }
+};
+
+QTEST_GUILESS_MAIN(ObjectStoreTest)
+#include "test_object_store.moc"
