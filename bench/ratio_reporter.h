@@ -1,0 +1,47 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+// Prints, after the usual table, each benchmark's time as a ratio to its baseline
+// measured in the same run. A benchmark named "<case>/<variant>" is compared with
+// "<case>/<baseline>".
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    explicit RatioReporter(std::string baseline) : baseline_(std::move(baseline)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\nRatios to '%s' measured in this run:\n", baseline_.c_str());
+        for (const auto& [name, time] : times_) {
+            const auto slash = name.find('/');
+            if (slash == std::string::npos)
+                continue;
+            const std::string variant = name.substr(slash + 1, name.find('/', slash + 1) - slash - 1);
+            if (variant == baseline_)
+                continue;
+            std::string baselineName = name;
+            baselineName.replace(slash + 1, variant.size(), baseline_);
+            const auto base = times_.find(baselineName);
+            if (base != times_.end() && base->second > 0)
+                std::printf("  %-48s %6.2fx\n", name.c_str(), time / base->second);
+        }
+    }
+
+private:
+    std::string baseline_;
+    std::map<std::string, double> times_;
+};
