@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/record.h"
+
+#include <QList>
+#include <QString>
+
+namespace rembrix {
+
+// The statistics page's view of stored runs.
+class RecordMixin {
+public:
+    // Runs split by mode, in the order the columns show them: full first, then lives.
+    struct RecordsByMode {
+        QList<RecordPtr> full;
+        QList<RecordPtr> lives;
+    };
+
+    // Keeps the input order within each mode; runs of any other mode are left out.
+    static RecordsByMode sortRecordsByType(const QList<RecordPtr>& records);
+
+    // "yy.MM.dd hh:mm" in local time, the hour on the 12-hour clock (01 to 12) without an
+    // AM/PM marker: 14:07 and 02:07 on the same day read the same.
+    static QString getDate(const Record& record);
+};
+
+} // namespace rembrix
