@@ -2,6 +2,8 @@
 // SQLiteCpp statements (one transaction, prepared statements, the same durability).
 #include "ratio_reporter.h"
 
+#include "../tests/core/support/await.h"
+
 #include "data/library.h"
 #include "store/store.h"
 #include "store/write_transaction.h"
@@ -23,14 +25,7 @@ constexpr int kTests = 10'000;
 constexpr int kRecords = 100'000;
 constexpr int kRecordsOfOneTest = 10'000;
 
-template <typename T>
-T await(QFuture<T> future)
-{
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    if constexpr (!std::is_void_v<T>)
-        return future.result();
-}
+using rembrix::testing::await;
 
 QString cardText(int i) { return QStringLiteral("問題文 %1 ・ answer [optional] text").arg(i); }
 

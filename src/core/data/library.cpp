@@ -126,9 +126,7 @@ QFuture<std::optional<QList<TestPtr>>> Library::getAllTests()
         .then(&context_,
               [](std::shared_ptr<Store> store) {
                   return store->read([store = store.get()](ObjectStore& objects) {
-                      QList<TestPtr> tests;
-                      for (const StoredObject& object : objects.readAll("Test"))
-                          tests.append(store->materialize<Test>(object));
+                      QList<TestPtr> tests = store->materializeAll<Test>(objects);
                       std::sort(tests.begin(), tests.end(),
                                 [](const TestPtr& a, const TestPtr& b) { return a->order() < b->order(); });
                       return tests;
@@ -191,10 +189,7 @@ QFuture<bool> Library::upsertQuestions(QList<QuestionPtr> questions, TestPtr tes
                   // Read the set back so that it holds exactly the stored cards, as new objects.
                   return store_->read([store = store_.get(), link = test->questions().address(),
                                        owner = test->id()](ObjectStore& objects) {
-                      QList<QuestionPtr> cards;
-                      for (const StoredObject& object : objects.readLinked(link, owner))
-                          cards.append(store->materialize<Question>(object));
-                      return cards;
+                      return store->materializeLinked<Question>(objects, link, owner);
                   });
               })
         .unwrap()
@@ -241,9 +236,7 @@ QFuture<std::optional<QList<RecordPtr>>> Library::getAllRecords(TestPtr test)
         .then(&context_,
               [link, owner](std::shared_ptr<Store> store) {
                   return store->read([store = store.get(), link, owner](ObjectStore& objects) {
-                      QList<RecordPtr> records;
-                      for (const StoredObject& object : objects.readLinked(link, owner))
-                          records.append(store->materialize<Record>(object));
+                      QList<RecordPtr> records = store->materializeLinked<Record>(objects, link, owner);
                       std::sort(records.begin(), records.end(),
                                 [](const RecordPtr& a, const RecordPtr& b) { return a->time() > b->time(); });
                       return records;

@@ -111,9 +111,9 @@ public:
         writer.writeLinkChanges(std::move(changes));
         writer.onCommitted([weakState = std::weak_ptr<State>(state_), saved = snapshot()] {
             if (const auto state = weakState.lock()) {
-                for (const auto& [key, target] : saved.added)
+                for (const T* key : saved.added)
                     state->added.erase(key);
-                for (const auto& [key, target] : saved.removed)
+                for (const T* key : saved.removed)
                     state->removed.erase(key);
                 state->loaded = true;
             }
@@ -123,9 +123,11 @@ public:
 private:
     using IdentitySet = std::unordered_map<const T*, Ptr>;
 
+    // Which pending changes a save wrote, so that its commit clears exactly those. The
+    // keys are only compared, never followed.
     struct Pending {
-        IdentitySet added;
-        IdentitySet removed;
+        std::vector<const T*> added;
+        std::vector<const T*> removed;
     };
 
     struct State {
@@ -173,7 +175,17 @@ private:
         return ids;
     }
 
-    Pending snapshot() const { return {state_->added, state_->removed}; }
+    Pending snapshot() const
+    {
+        Pending saved;
+        saved.added.reserve(state_->added.size());
+        for (const auto& [key, target] : state_->added)
+            saved.added.push_back(key);
+        saved.removed.reserve(state_->removed.size());
+        for (const auto& [key, target] : state_->removed)
+            saved.removed.push_back(key);
+        return saved;
+    }
 
     // Shared so that a commit step can outlive the holder without dangling.
     std::shared_ptr<State> state_ = std::make_shared<State>();

@@ -56,6 +56,7 @@ ObjectStore::ObjectStore(const QString& path, const std::vector<CollectionDescri
         }
         for (const CollectionDescription& collection : collections) {
             descriptions_.insert(collection.name, collection);
+            prepareSql(collection);
             loadSlots(collection);
         }
     });
@@ -182,6 +183,28 @@ void ObjectStore::registerCollection(const CollectionDescription& collection)
     }
 }
 
+const ObjectStore::CollectionSql& ObjectStore::sql(const QString& collection) const
+{
+    const auto it = sql_.constFind(collection);
+    if (it == sql_.cend())
+        throw StoreError("Unknown collection " + collection.toStdString());
+    return *it;
+}
+
+void ObjectStore::prepareSql(const CollectionDescription& collection)
+{
+    const std::string table = tableName(collection.name);
+    sql_.insert(collection.name,
+                {.insert = "INSERT OR REPLACE INTO " + table + " VALUES(?, ?)",
+                 .remove = "DELETE FROM " + table + " WHERE id = ?",
+                 .selectAll = "SELECT id, data FROM " + table,
+                 .largestId = "SELECT max(id) FROM " + table,
+                 .selectTargets = "SELECT o.id, o.data FROM links l JOIN " + table
+                                  + " o ON o.id = l.target_id WHERE l.link_id = ? AND l.source_id = ?",
+                 .selectSources = "SELECT o.id, o.data FROM links l JOIN " + table
+                                  + " o ON o.id = l.source_id WHERE l.link_id = ? AND l.target_id = ?"});
+}
+
 void ObjectStore::loadSlots(const CollectionDescription& collection)
 {
     const std::string name = collection.name.toStdString();
@@ -222,45 +245,52 @@ ObjectId ObjectStore::largestId(const QString& collection)
 {
     description(collection);
     return guarded([&] {
-        SQLite::Statement& query = statement("SELECT max(id) FROM " + tableName(collection));
+        SQLite::Statement& query = statement(sql(collection).largestId);
         query.executeStep();
         return query.getColumn(0).isNull() ? ObjectId(0) : ObjectId(query.getColumn(0).getInt64());
     });
 }
 
+void ObjectStore::visitRows(SQLite::Statement& query, const Visitor& visit)
+{
+    while (query.executeStep()) {
+        const SQLite::Column data = query.getColumn(1);
+        visit(query.getColumn(0).getInt64(),
+              QByteArrayView(static_cast<const char*>(data.getBlob()), data.getBytes()));
+    }
+}
+
+void ObjectStore::forEach(const QString& collection, const Visitor& visit)
+{
+    guarded([&] { visitRows(statement(sql(collection).selectAll), visit); });
+}
+
+void ObjectStore::forEachLinked(const LinkAddress& link, ObjectId ownerId, const Visitor& visit)
+{
+    const ResolvedLink resolved = resolve(link);
+    guarded([&] {
+        SQLite::Statement& query = statement(resolved.ownerColumn == std::string("source_id")
+                                                 ? sql(resolved.otherCollection).selectTargets
+                                                 : sql(resolved.otherCollection).selectSources);
+        query.bind(1, resolved.linkId);
+        query.bind(2, ownerId);
+        visitRows(query, visit);
+    });
+}
+
 std::vector<StoredObject> ObjectStore::readAll(const QString& collection)
 {
-    description(collection);
-    return guarded([&] {
-        std::vector<StoredObject> objects;
-        SQLite::Statement& query = statement("SELECT id, data FROM " + tableName(collection));
-        while (query.executeStep()) {
-            const SQLite::Column data = query.getColumn(1);
-            objects.push_back({query.getColumn(0).getInt64(),
-                               QByteArray(static_cast<const char*>(data.getBlob()), data.getBytes())});
-        }
-        return objects;
-    });
+    std::vector<StoredObject> objects;
+    forEach(collection, [&](ObjectId id, QByteArrayView record) { objects.push_back({id, record.toByteArray()}); });
+    return objects;
 }
 
 std::vector<StoredObject> ObjectStore::readLinked(const LinkAddress& link, ObjectId ownerId)
 {
-    const ResolvedLink resolved = resolve(link);
-    return guarded([&] {
-        std::vector<StoredObject> objects;
-        SQLite::Statement& query = statement(
-            std::string("SELECT o.id, o.data FROM links l JOIN ") + tableName(resolved.otherCollection)
-            + " o ON o.id = l." + resolved.otherColumn + " WHERE l.link_id = ? AND l."
-            + resolved.ownerColumn + " = ?");
-        query.bind(1, resolved.linkId);
-        query.bind(2, ownerId);
-        while (query.executeStep()) {
-            const SQLite::Column data = query.getColumn(1);
-            objects.push_back({query.getColumn(0).getInt64(),
-                               QByteArray(static_cast<const char*>(data.getBlob()), data.getBytes())});
-        }
-        return objects;
-    });
+    std::vector<StoredObject> objects;
+    forEachLinked(link, ownerId,
+                  [&](ObjectId id, QByteArrayView record) { objects.push_back({id, record.toByteArray()}); });
+    return objects;
 }
 
 void ObjectStore::inTransaction(const std::function<void()>& steps)
@@ -289,7 +319,7 @@ void ObjectStore::put(const QString& collection, ObjectId id, const QByteArray& 
     if (id == kUnassignedId)
         throw StoreError("An object must have an id before it is written.");
     guarded([&] {
-        SQLite::Statement& insert = statement("INSERT OR REPLACE INTO " + tableName(collection) + " VALUES(?, ?)");
+        SQLite::Statement& insert = statement(sql(collection).insert);
         insert.bind(1, id);
         insert.bind(2, bytes.constData(), int(bytes.size()));
         insert.exec();
@@ -317,7 +347,7 @@ void ObjectStore::remove(const QString& collection, ObjectId id)
     requireWriting();
     const CollectionDescription& described = description(collection);
     guarded([&] {
-        SQLite::Statement& erase = statement("DELETE FROM " + tableName(collection) + " WHERE id = ?");
+        SQLite::Statement& erase = statement(sql(collection).remove);
         erase.bind(1, id);
         erase.exec();
         for (const IndexDescription& index : described.indexes) {
@@ -354,29 +384,36 @@ void ObjectStore::changeLinks(const LinkChanges& changes)
 {
     requireWriting();
     const ResolvedLink resolved = resolve(changes.link);
+    const std::string owner = resolved.ownerColumn;
+    const std::string other = resolved.otherColumn;
     guarded([&] {
         if (changes.replaceAll) {
-            SQLite::Statement& clear = statement(std::string("DELETE FROM links WHERE link_id = ? AND ")
-                                                 + resolved.ownerColumn + " = ?");
+            SQLite::Statement& clear = statement("DELETE FROM links WHERE link_id = ? AND " + owner + " = ?");
             clear.bind(1, resolved.linkId);
             clear.bind(2, changes.ownerId);
             clear.exec();
         }
-        const std::string columns = std::string("(link_id, ") + resolved.ownerColumn + ", " + resolved.otherColumn + ")";
-        for (ObjectId target : changes.linked) {
-            SQLite::Statement& link = statement("INSERT OR IGNORE INTO links" + columns + " VALUES(?, ?, ?)");
-            link.bind(1, resolved.linkId);
-            link.bind(2, changes.ownerId);
-            link.bind(3, target);
-            link.exec();
+        if (!changes.linked.empty()) {
+            SQLite::Statement& link = statement("INSERT OR IGNORE INTO links(link_id, " + owner + ", " + other
+                                                + ") VALUES(?, ?, ?)");
+            for (ObjectId target : changes.linked) {
+                link.bind(1, resolved.linkId);
+                link.bind(2, changes.ownerId);
+                link.bind(3, target);
+                link.exec();
+                link.reset();
+            }
         }
-        for (ObjectId target : changes.unlinked) {
-            SQLite::Statement& unlink = statement(std::string("DELETE FROM links WHERE link_id = ? AND ")
-                                                  + resolved.ownerColumn + " = ? AND " + resolved.otherColumn + " = ?");
-            unlink.bind(1, resolved.linkId);
-            unlink.bind(2, changes.ownerId);
-            unlink.bind(3, target);
-            unlink.exec();
+        if (!changes.unlinked.empty()) {
+            SQLite::Statement& unlink = statement("DELETE FROM links WHERE link_id = ? AND " + owner + " = ? AND "
+                                                  + other + " = ?");
+            for (ObjectId target : changes.unlinked) {
+                unlink.bind(1, resolved.linkId);
+                unlink.bind(2, changes.ownerId);
+                unlink.bind(3, target);
+                unlink.exec();
+                unlink.reset();
+            }
         }
     });
 }

@@ -9,7 +9,7 @@
 #include <QString>
 
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,9 +46,14 @@ public:
     const CollectionDescription& description(const QString& collection) const;
 
     ObjectId largestId(const QString& collection);
-    std::vector<StoredObject> readAll(const QString& collection);
+
+    // The record is only valid during the call: it points into SQLite's own buffer.
+    using Visitor = std::function<void(ObjectId id, QByteArrayView record)>;
+    void forEach(const QString& collection, const Visitor& visit);
     // The targets of `link` of the owner; for a reverse link, the objects whose forward
     // link points at the owner.
+    void forEachLinked(const LinkAddress& link, ObjectId ownerId, const Visitor& visit);
+    std::vector<StoredObject> readAll(const QString& collection);
     std::vector<StoredObject> readLinked(const LinkAddress& link, ObjectId ownerId);
 
     // Writes run only inside `inTransaction`; transactions never nest.
@@ -69,7 +74,20 @@ private:
         QString otherCollection;
     };
 
+    // SQL texts per collection, made once: table names cannot be bound as parameters.
+    struct CollectionSql {
+        std::string insert;
+        std::string remove;
+        std::string selectAll;
+        std::string largestId;
+        std::string selectTargets; // objects of this collection a forward link leads to
+        std::string selectSources; // objects of this collection whose forward link leads to the owner
+    };
+
+    void visitRows(SQLite::Statement& query, const Visitor& visit);
     void configure(Access access);
+    void prepareSql(const CollectionDescription& collection);
+    const CollectionSql& sql(const QString& collection) const;
     void createLayout();
     void registerCollection(const CollectionDescription& collection);
     void loadSlots(const CollectionDescription& collection);
@@ -79,9 +97,10 @@ private:
     static std::string tableName(const QString& collection);
 
     std::unique_ptr<SQLite::Database> db_;
-    std::map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
     QHash<QString, CollectionDescription> descriptions_;
     QHash<QString, SlotOffsets> slots_;
+    QHash<QString, CollectionSql> sql_;
     bool inTransaction_ = false;
 };
 

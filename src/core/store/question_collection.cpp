@@ -101,7 +101,7 @@ std::vector<LinkAttachment*> _questionGetLinks(Question& card)
 void _questionAttach(const StoreCollection& collection, ObjectId id, Question& card)
 {
     card.setId(id);
-    card.test().attach(collection.backend, {collection.name, "Test", "test"}, id);
+    card.test().attach(collection.backend, {collection.name, QStringLiteral("Test"), QStringLiteral("test")}, id);
 }
 
 } // namespace rembrix

@@ -80,9 +80,9 @@ std::vector<LinkAttachment*> _recordGetLinks(Record& record)
 void _recordAttach(const StoreCollection& collection, ObjectId id, Record& record)
 {
     record.setId(id);
-    record.test().attach(collection.backend, {collection.name, "Test", "test"}, id);
-    record.correctQuestions().attach(collection.backend, {collection.name, "Question", "correctQuestions"}, id);
-    record.incorrectQuestions().attach(collection.backend, {collection.name, "Question", "incorrectQuestions"}, id);
+    record.test().attach(collection.backend, {collection.name, QStringLiteral("Test"), QStringLiteral("test")}, id);
+    record.correctQuestions().attach(collection.backend, {collection.name, QStringLiteral("Question"), QStringLiteral("correctQuestions")}, id);
+    record.incorrectQuestions().attach(collection.backend, {collection.name, QStringLiteral("Question"), QStringLiteral("incorrectQuestions")}, id);
 }
 
 } // namespace rembrix

@@ -90,21 +90,13 @@ std::vector<std::any> Store::loadTargets(const LinkAddress& link, ObjectId owner
 {
     if (!reader_)
         throw StoreError("The store is not open.");
-    std::vector<std::any> targets;
-    for (const StoredObject& object : reader_->readLinked(link, ownerId))
-        targets.push_back(materializeAny(link.targetCollection, object));
-    return targets;
-}
-
-std::any Store::materializeAny(const QString& collection, const StoredObject& object)
-{
-    if (collection == testCollection().description.name)
-        return materialize<Test>(object);
-    if (collection == questionCollection().description.name)
-        return materialize<Question>(object);
-    if (collection == recordCollection().description.name)
-        return materialize<Record>(object);
-    throw StoreError("Unknown collection " + collection.toStdString());
+    if (link.targetCollection == testCollection().description.name)
+        return asTargets(materializeLinked<Test>(*reader_, link, ownerId));
+    if (link.targetCollection == questionCollection().description.name)
+        return asTargets(materializeLinked<Question>(*reader_, link, ownerId));
+    if (link.targetCollection == recordCollection().description.name)
+        return asTargets(materializeLinked<Record>(*reader_, link, ownerId));
+    throw StoreError("Unknown collection " + link.targetCollection.toStdString());
 }
 
 } // namespace rembrix

@@ -58,12 +58,33 @@ public:
 
     // A new object from its record, with its links attached to this store.
     template <typename T>
-    std::shared_ptr<T> materialize(const StoredObject& object)
+    std::shared_ptr<T> materialize(ObjectId id, QByteArrayView record)
     {
         const CollectionSchema<T>& schema = schemaOf<T>();
-        const ByteReader reader(object.bytes);
-        std::shared_ptr<T> result = schema.deserialize(object.id, reader, slotOffsets(schema.description.name));
-        schema.attach(collection<T>(), object.id, *result);
+        return materialize(schema, id, record, slotOffsets(schema.description.name));
+    }
+
+    template <typename T>
+    QList<std::shared_ptr<T>> materializeAll(ObjectStore& objects)
+    {
+        const CollectionSchema<T>& schema = schemaOf<T>();
+        const SlotOffsets& layout = slotOffsets(schema.description.name);
+        QList<std::shared_ptr<T>> result;
+        objects.forEach(schema.description.name, [&](ObjectId id, QByteArrayView record) {
+            result.append(materialize(schema, id, record, layout));
+        });
+        return result;
+    }
+
+    template <typename T>
+    QList<std::shared_ptr<T>> materializeLinked(ObjectStore& objects, const LinkAddress& link, ObjectId ownerId)
+    {
+        const CollectionSchema<T>& schema = schemaOf<T>();
+        const SlotOffsets& layout = slotOffsets(schema.description.name);
+        QList<std::shared_ptr<T>> result;
+        objects.forEachLinked(link, ownerId, [&](ObjectId id, QByteArrayView record) {
+            result.append(materialize(schema, id, record, layout));
+        });
         return result;
     }
 
@@ -82,7 +103,20 @@ public:
     static std::vector<CollectionDescription> descriptions();
 
 private:
-    std::any materializeAny(const QString& collection, const StoredObject& object);
+    template <typename T>
+    std::shared_ptr<T> materialize(const CollectionSchema<T>& schema, ObjectId id, QByteArrayView record,
+                                   const SlotOffsets& layout)
+    {
+        std::shared_ptr<T> result = schema.deserialize(id, ByteReader(record), layout);
+        schema.attach(collection<T>(), id, *result);
+        return result;
+    }
+
+    template <typename T>
+    std::vector<std::any> asTargets(const QList<std::shared_ptr<T>>& objects)
+    {
+        return std::vector<std::any>(objects.begin(), objects.end());
+    }
 
     QString path_;
     QString instanceName_;

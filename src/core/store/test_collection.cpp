@@ -97,8 +97,8 @@ std::vector<LinkAttachment*> _testGetLinks(Test& test)
 void _testAttach(const StoreCollection& collection, ObjectId id, Test& test)
 {
     test.setId(id);
-    test.questions().attach(collection.backend, {collection.name, "Question", "questions"}, id);
-    test.records().attach(collection.backend, {collection.name, "Record", "records"}, id);
+    test.questions().attach(collection.backend, {collection.name, QStringLiteral("Question"), QStringLiteral("questions")}, id);
+    test.records().attach(collection.backend, {collection.name, QStringLiteral("Record"), QStringLiteral("records")}, id);
 }
 
 } // namespace rembrix

@@ -2,6 +2,7 @@
 
 #include "store.h"
 
+#include <deque>
 #include <variant>
 
 namespace rembrix {
@@ -59,7 +60,7 @@ private:
     };
 
     Store& store_;
-    std::vector<std::variant<Put, Remove, LinkChanges>> steps_;
+    std::deque<std::variant<Put, Remove, LinkChanges>> steps_; // no moves while it grows
     std::vector<std::function<void()>> committedSteps_;
 };
 

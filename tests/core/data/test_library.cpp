@@ -68,8 +68,8 @@ class LibraryTest : public QObject {
         auto store = await(library().store());
         return await(store->read([store = store.get()](ObjectStore& objects) {
             QStringList texts;
-            for (const StoredObject& object : objects.readAll("Question"))
-                texts << store->materialize<Question>(object)->question();
+            for (const QuestionPtr& question : store->materializeAll<Question>(objects))
+                texts << question->question();
             texts.sort();
             return texts;
         }));

@@ -167,7 +167,8 @@ private slots:
     {
         const SlotOffsets layout = packed(testCollection().description);
         Test test(-3, "title", {.flipTerms = true});
-        const ByteReader reader(serialized(testCollection(), test, layout));
+        const QByteArray bytes = serialized(testCollection(), test, layout);
+        const ByteReader reader(bytes);
         QCOMPARE(std::get<bool>(_testDeserializeProp(reader, 1, layout[1])), true);
         QCOMPARE(std::get<std::int64_t>(_testDeserializeProp(reader, 2, layout[2])), test.identityHash());
         QVERIFY(std::holds_alternative<std::monostate>(_testDeserializeProp(reader, 3, layout[3])));

@@ -1,21 +1,25 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFuture>
+#include <QFutureWatcher>
+#include <QTimer>
 
 namespace rembrix::testing {
 
-// Spins the event loop until `future` is finished, so that continuations bound to this
-// thread run, then gives its result (or rethrows its failure).
+// Runs the event loop until `future` is finished, so that continuations bound to this
+// thread run, then gives its result (or rethrows its failure). Waits without spinning.
 template <typename T>
-T await(QFuture<T> future, int timeoutMs = 20000)
+T await(QFuture<T> future, int timeoutMs = 30000)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!future.isFinished()) {
-        if (deadline.hasExpired())
-            qFatal("A future did not finish in time");
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!future.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<T> watcher;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, &loop, [] { qFatal("A future did not finish in time"); });
+        watcher.setFuture(future);
+        if (!future.isFinished())
+            loop.exec();
     }
     if constexpr (std::is_void_v<T>)
         future.waitForFinished();
