@@ -23,7 +23,7 @@ public:
     // The user's documents directory as the platform reports it; empty when unavailable.
     static QString _localPath();
 
-private:
+    // The library behind these operations, for the application state to share.
     static Library& library();
 };
 

@@ -45,7 +45,7 @@ QString label(TestMode mode)
     return {};
 }
 
-QString toString(TestMode mode)
+QString textForm(TestMode mode)
 {
     return QStringLiteral("TestMode.") + name(mode);
 }

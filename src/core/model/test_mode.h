@@ -24,6 +24,6 @@ QString name(TestMode mode);
 // The Japanese label shown wherever a mode is named.
 QString label(TestMode mode);
 // "TestMode.full" and the like.
-QString toString(TestMode mode);
+QString textForm(TestMode mode);
 
 } // namespace rembrix

@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(rembrix::position(mode), position);
         QCOMPARE(rembrix::name(mode), name);
         QCOMPARE(rembrix::label(mode), label);
-        QCOMPARE(toString(mode), "TestMode." + name);
+        QCOMPARE(textForm(mode), "TestMode." + name);
         QVERIFY(testModeAt(position) == mode);
         QVERIFY(testModeNamed(name) == mode);
         QVERIFY(!testModeAt(3) && !testModeNamed("Full"));

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "data/library.h"
+#include "model/editing_test.h"
+#include "model/test.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+
+namespace rembrix {
+
+// What the whole application shares for the life of the process: every test, the
+// selected test and which editors are in edit mode, with the operations that change the
+// list of tests together with the store.
+class AppState : public QObject {
+    Q_OBJECT
+
+public:
+    // What a caller asks about.
+    enum class EditingType { test, listing, both, none };
+    Q_ENUM(EditingType)
+    enum class EditingState { editingTest, editingTestListing, editingBoth, notEditing };
+    Q_ENUM(EditingState)
+    enum class EditingAction { beginEditingTest, beginEditingTestListing, endEditingTest, endEditingTestListing };
+    Q_ENUM(EditingAction)
+
+    explicit AppState(Library& library, QObject* parent = nullptr);
+
+    // In ascending order; the test at position i has order i.
+    const QList<TestPtr>& allTests() const { return allTests_; }
+
+    const TestPtr& selectedTest() const { return selectedTest_; }
+    // A test with the same id as the current one is no change: the current object stays.
+    void setSelectedTest(TestPtr test);
+
+    EditingState editingState() const { return editingState_; }
+
+    QFuture<bool> fetchTests();
+    // The caller has given the test its order (the number of tests) and its title.
+    QFuture<bool> addTest(TestPtr test);
+    QFuture<bool> deleteTest(TestPtr test);
+    QFuture<bool> saveEditedTests(QList<EditingTest> edited);
+    QList<EditingTest> getEditingCopy() const;
+
+    bool isEditing(EditingType type) const;
+    void updateEditingState(EditingAction action);
+    static EditingState nextEditingState(EditingState current, EditingAction action);
+
+signals:
+    void allTestsChanged();
+    void selectedTestChanged();
+    void editingStateChanged();
+
+private:
+    QFuture<bool> saveEditedTestsFrom(std::shared_ptr<QList<EditingTest>> edited, qsizetype position);
+
+    Library& library_;
+    QList<TestPtr> allTests_;
+    TestPtr selectedTest_;
+    EditingState editingState_ = EditingState::notEditing;
+};
+
+// "EditingState.notEditing" and the like.
+QString textForm(AppState::EditingType value);
+QString textForm(AppState::EditingState value);
+QString textForm(AppState::EditingAction value);
+
+} // namespace rembrix
