@@ -7,12 +7,13 @@ import Rembrix
 Item {
     id: root
 
-    enum Alignment { Start, Center, End }
+    // Not Start/Center/End: Item already has a Center (its transform origin).
+    enum Alignment { AlignStart, AlignCenter, AlignEnd }
 
     property int axis: Qt.Horizontal
     property real spacing: 0
-    property int mainAlignment: SpacedGroup.Start
-    property int crossAlignment: SpacedGroup.Center
+    property int mainAlignment: SpacedGroup.AlignStart
+    property int crossAlignment: SpacedGroup.AlignCenter
     default property list<Item> items
 
     readonly property bool _horizontal: axis === Qt.Horizontal
@@ -21,22 +22,24 @@ Item {
     implicitHeight: grid.implicitHeight
 
     function _offset(free: real, alignment: int): real {
-        if (alignment === SpacedGroup.Center)
+        if (alignment === SpacedGroup.AlignCenter)
             return Math.max(0, free) / 2
-        return alignment === SpacedGroup.End ? Math.max(0, free) : 0
+        return alignment === SpacedGroup.AlignEnd ? Math.max(0, free) : 0
     }
 
     function _crossFlag(): int {
         if (root._horizontal)
-            return root.crossAlignment === SpacedGroup.Start ? Qt.AlignTop
-                 : root.crossAlignment === SpacedGroup.End ? Qt.AlignBottom : Qt.AlignVCenter
-        return root.crossAlignment === SpacedGroup.Start ? Qt.AlignLeft
-             : root.crossAlignment === SpacedGroup.End ? Qt.AlignRight : Qt.AlignHCenter
+            return root.crossAlignment === SpacedGroup.AlignStart ? Qt.AlignTop
+                 : root.crossAlignment === SpacedGroup.AlignEnd ? Qt.AlignBottom : Qt.AlignVCenter
+        return root.crossAlignment === SpacedGroup.AlignStart ? Qt.AlignLeft
+             : root.crossAlignment === SpacedGroup.AlignEnd ? Qt.AlignRight : Qt.AlignHCenter
     }
 
     function _align() {
-        for (let i = 0; i < root.items.length; ++i)
-            root.items[i].Layout.alignment = root._crossFlag()
+        for (let i = 0; i < root.items.length; ++i) {
+            if (root.items[i])
+                root.items[i].Layout.alignment = root._crossFlag()
+        }
     }
 
     onItemsChanged: _align()
