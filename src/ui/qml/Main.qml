@@ -23,6 +23,15 @@ ApplicationWindow {
     color: Theme.background
     font.family: Theme.fontFamily
     font.pixelSize: 14
+    // The few stock controls (switches, scroll bars) take their colours from the theme too.
+    palette.window: Theme.background
+    palette.windowText: Theme.dark
+    palette.base: Theme.background
+    palette.text: Theme.dark
+    palette.button: Theme.pale
+    palette.buttonText: Theme.dark
+    palette.highlight: Theme.accent
+    palette.highlightedText: Theme.background
 
     Behavior on color { ColorAnimation { duration: Theme.themeChangeDuration } }
 

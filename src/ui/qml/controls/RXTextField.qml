@@ -52,6 +52,23 @@ T.TextField {
         visible: root.length === 0 && root.preeditText.length === 0
     }
 
+    // The stock cursor is black; on the accent dialogs it must take the text's colour.
+    cursorDelegate: Rectangle {
+        objectName: "cursor"
+        width: 1.5
+        color: root.color
+        visible: root.cursorVisible
+
+        SequentialAnimation on opacity {
+            running: root.cursorVisible
+            loops: Animation.Infinite
+            PropertyAction { value: 1 }
+            PauseAnimation { duration: 500 }
+            PropertyAction { value: 0 }
+            PauseAnimation { duration: 500 }
+        }
+    }
+
     background: Item {
         Rectangle {
             objectName: "underline"
