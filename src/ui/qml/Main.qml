@@ -1,8 +1,17 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Window
+import QtQuick.Controls
+import Rembrix
 
-Window {
+// The app root: the window, the root navigator with its route table, and the layer in which
+// every dialog opens.
+ApplicationWindow {
     id: root
+
+    readonly property StackNavigator navigator: rootNavigator.navigator
+    readonly property PopupAlertPresenter alerts: alertPresenter
+
+    objectName: "mainWindow"
     title: "Rembrix"
     x: 100
     y: 100
@@ -11,5 +20,60 @@ Window {
     minimumWidth: 800
     minimumHeight: 500
     visible: true
-    color: "#FFFAFB"
+    color: Theme.background
+    font.family: Theme.fontFamily
+    font.pixelSize: 14
+    // The few stock controls (switches, scroll bars) take their colours from the theme too.
+    palette.window: Theme.background
+    palette.windowText: Theme.dark
+    palette.base: Theme.background
+    palette.text: Theme.dark
+    palette.button: Theme.pale
+    palette.buttonText: Theme.dark
+    palette.highlight: Theme.accent
+    palette.highlightedText: Theme.background
+
+    Behavior on color { ColorAnimation { duration: Theme.themeChangeDuration } }
+
+    PopupAlertPresenter {
+        id: alertPresenter
+        objectName: "alerts"
+    }
+
+    RouteStackView {
+        id: rootNavigator
+        objectName: "rootNavigator"
+        anchors.fill: parent
+        focus: true
+        alerts: alertPresenter
+        initialRoute: "/"
+        routes: ({
+            "/": homePage,
+            "/exams/lives": testPage,
+            "/exams/full": testPage,
+            "/exams/practice": testPage,
+            "/exams/result": testResultPage
+        })
+    }
+
+    AlertLayer {
+        presenter: alertPresenter
+    }
+
+    Component {
+        id: homePage
+        HomePage {}
+    }
+
+    // The mode of a run is read from its route name; its arguments are ignored.
+    Component {
+        id: testPage
+        PlaceholderPage { objectName: "testPage" }
+    }
+
+    // Reads "questions" and "mode" from its arguments.
+    Component {
+        id: testResultPage
+        PlaceholderPage { objectName: "testResultPage" }
+    }
 }

@@ -1,0 +1,62 @@
+#include "app_setup.h"
+
+#include "icon_provider.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QQmlEngine>
+#include <QQuickStyle>
+
+namespace rembrix {
+
+Q_LOGGING_CATEGORY(lcSetup, "rembrix.setup")
+
+namespace {
+
+const QString kFamily = QStringLiteral("Smart");
+
+QString systemFallback()
+{
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    if (!japanese.isEmpty())
+        return japanese.first();
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+} // namespace
+
+QString registerSmartFont()
+{
+    QString family;
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/smart.ttf"));
+    if (id >= 0) {
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (!families.isEmpty())
+            family = families.first();
+    }
+    if (family.isEmpty()) {
+        family = systemFallback();
+        qCWarning(lcSetup) << "bundled font missing; \"Smart\" falls back to" << family;
+    }
+    QFont::removeSubstitutions(kFamily);
+    QFont::insertSubstitution(kFamily, family);
+    return family;
+}
+
+void prepareApplication()
+{
+    registerSmartFont();
+    // Our own controls are drawn from QtQuick.Templates; the few stock ones (scroll bars,
+    // switches) come from the plain Basic style so that nothing depends on the platform's look.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+}
+
+void prepareEngine(QQmlEngine& engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.addImageProvider(QStringLiteral("icon"), new IconProvider);
+}
+
+} // namespace rembrix

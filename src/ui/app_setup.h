@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QQmlEngine;
+
+namespace rembrix {
+
+// Makes the family "Smart" resolve to the bundled Japanese font, or to a Japanese-capable
+// system font when the bundle is missing. Returns the family that now stands behind "Smart".
+QString registerSmartFont();
+
+// Everything a QGuiApplication needs before the first engine: the font and the controls' style.
+void prepareApplication();
+
+// What every engine showing Rembrix QML needs: the module's import path and the icon images.
+void prepareEngine(QQmlEngine& engine);
+
+} // namespace rembrix

@@ -1,0 +1,77 @@
+import QtQuick
+import Rembrix
+
+// The outlined text button of dialogs and menus, drawn on the accent colour. After a tap it
+// locks for a moment so that a double click cannot run its action twice.
+Item {
+    id: root
+
+    property string label
+    property bool isEnabled: true
+
+    property bool _isPressed: false
+    property bool _isReady: true
+
+    signal pressed()
+
+    implicitWidth: caption.implicitWidth + 2 * (10 + frame.border.width)
+    implicitHeight: caption.implicitHeight + 2 * (5 + frame.border.width)
+    activeFocusOnTab: isEnabled
+
+    function _tap() {
+        if (!root.isEnabled || !root._isReady)
+            return
+        unlock.restart()
+        root._isPressed = true
+        root._isReady = false
+        root.pressed()
+    }
+
+    Keys.onSpacePressed: root._tap()
+    Keys.onReturnPressed: root._tap()
+    Keys.onEnterPressed: root._tap()
+
+    Rectangle {
+        id: frame
+        objectName: "frame"
+        anchors.fill: parent
+        radius: Theme.radius
+        border.width: 2
+        border.color: root.isEnabled ? Theme.background : Theme.withAlpha(Theme.dark, 0.3)
+        color: root.isEnabled && root._isReady && root._isPressed
+               ? Theme.withAlpha(Theme.background, 0.2) : Theme.withAlpha(Theme.background, 0)
+
+        Behavior on color { ColorAnimation { duration: Theme.buttonFadeDuration } }
+    }
+
+    Text {
+        id: caption
+        objectName: "caption"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, root.width - 2 * (10 + frame.border.width))
+        text: root.label
+        font: Theme.bodyMedium
+        color: root.isEnabled ? Theme.background : Theme.withAlpha(Theme.dark, 0.3)
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        enabled: root.isEnabled
+        onPressed: root._isPressed = true
+        onReleased: root._isPressed = false
+        onCanceled: root._isPressed = false
+        onClicked: root._tap()
+    }
+
+    // Dies with the button, so an unlock never reaches a button that is gone.
+    Timer {
+        id: unlock
+        interval: Theme.buttonLockDuration
+        onTriggered: {
+            root._isPressed = false
+            root._isReady = true
+        }
+    }
+}

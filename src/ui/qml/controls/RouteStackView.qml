@@ -1,0 +1,42 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Rembrix
+
+// A stack of pages reached by name. `routes` maps each route name to the Component of its page
+// (a RoutePage); `navigator` is what view models move it with.
+StackView {
+    id: root
+
+    required property var routes
+    required property string initialRoute
+    property PopupAlertPresenter alerts: null
+    readonly property alias navigator: navigator
+
+    // Pages slide in and out; nothing of them may cross into the panes beside.
+    clip: true
+
+    function _page(route: string, routeArguments: var): var {
+        return {
+            routeName: route,
+            routeArguments: routeArguments ?? {},
+            navigator: navigator,
+            alerts: root.alerts
+        }
+    }
+
+    StackNavigator {
+        id: navigator
+        routeNames: Object.keys(root.routes)
+
+        onPushRequested: (route, routeArguments) =>
+            root.push(root.routes[route], root._page(route, routeArguments))
+        onReplaceRequested: (route, routeArguments) =>
+            root.replace(root.currentItem, root.routes[route], root._page(route, routeArguments))
+        onPopRequested: (depth) => root.pop(root.get(depth - 1, StackView.ForceLoad))
+        onResetRequested: (route, routeArguments) =>
+            root.replace(null, root.routes[route], root._page(route, routeArguments))
+    }
+
+    Component.onCompleted: navigator.resetRoute(initialRoute)
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import Rembrix
+
+// An icon button that dips to 80 % and springs back on every press.
+Item {
+    id: root
+
+    default property Item child
+    property bool isEnabled: true
+
+    // The dip's clock, 0 to 1; the scale goes 1.0 -> 0.8 over the first half and back.
+    property real _progress: 0
+    readonly property real _scale: _progress <= 0.5 ? 1 - 0.4 * _progress : 0.6 + 0.4 * _progress
+
+    signal pressed()
+
+    implicitWidth: child ? child.width : 0
+    implicitHeight: child ? child.height : 0
+    activeFocusOnTab: isEnabled
+
+    function _press() {
+        dip.restart()
+    }
+
+    Keys.onSpacePressed: {
+        root._press()
+        root.pressed()
+    }
+
+    Item {
+        id: holder
+        objectName: "holder"
+        anchors.centerIn: parent
+        width: root.child ? root.child.width : 0
+        height: root.child ? root.child.height : 0
+        scale: root._scale
+        children: root.child ? [root.child] : []
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        enabled: root.isEnabled
+        onPressed: root._press()
+        onClicked: root.pressed()
+    }
+
+    NumberAnimation {
+        id: dip
+        target: root
+        property: "_progress"
+        from: 0
+        to: 1
+        duration: Theme.scaleDipDuration
+    }
+}

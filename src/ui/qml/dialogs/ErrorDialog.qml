@@ -1,0 +1,40 @@
+import QtQuick
+import Rembrix
+
+// Tells what failed; a single "了解" closes it.
+RXDialog {
+    id: root
+
+    property string message
+    property string acknowledgeText
+
+    contentBoxWidth: 100
+    contentBoxHeight: 80
+
+    onClosed: presenter.dialogClosed(request)
+
+    Text {
+        objectName: "dialogMessage"
+        anchors.fill: parent
+        text: root.message
+        font: Theme.bodyMedium
+        color: Theme.background
+        horizontalAlignment: Text.AlignJustify
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
+        elide: Text.ElideRight
+    }
+
+    actions: Item {
+        width: parent.width
+        height: acknowledge.height
+
+        RXButton {
+            id: acknowledge
+            objectName: "acknowledgeButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            label: root.acknowledgeText
+            onPressed: root.close()
+        }
+    }
+}

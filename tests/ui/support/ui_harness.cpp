@@ -1,0 +1,61 @@
+#include "ui_harness.h"
+
+#include "app_setup.h"
+
+#include <QKeyEvent>
+#include <QTest>
+
+namespace rembrix::testing {
+
+MainWindowHarness::MainWindowHarness() : engine_(std::make_unique<QQmlApplicationEngine>())
+{
+    prepareEngine(*engine_);
+    engine_->load(QUrl(QStringLiteral("qrc:/Rembrix/qml/Main.qml")));
+    if (!engine_->rootObjects().isEmpty())
+        window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
+    if (window_ && !QTest::qWaitForWindowExposed(window_))
+        qWarning("the main window was never exposed");
+}
+
+QQuickItem* MainWindowHarness::find(const QString& objectName, bool visibleOnly) const
+{
+    return window_ ? findItem(window_->contentItem()->parentItem() ? window_->contentItem()->parentItem()
+                                                                   : window_->contentItem(),
+                              objectName, visibleOnly)
+                   : nullptr;
+}
+
+QQuickItem* findItem(QQuickItem* root, const QString& objectName, bool visibleOnly)
+{
+    if (!root || (visibleOnly && !root->isVisible()))
+        return nullptr;
+    if (root->objectName() == objectName)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findItem(child, objectName, visibleOnly))
+            return found;
+    return nullptr;
+}
+
+void click(QQuickItem* item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void typeText(QWindow* window, const QString& text)
+{
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(window, &press);
+        QCoreApplication::sendEvent(window, &release);
+    }
+}
+
+QString textOf(const QQuickItem* item)
+{
+    return item ? item->property("text").toString() : QString();
+}
+
+} // namespace rembrix::testing

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+
+#include <memory>
+
+namespace rembrix::testing {
+
+// The real main window, loaded as the program loads it.
+class MainWindowHarness {
+public:
+    MainWindowHarness();
+
+    bool loaded() const { return window_ != nullptr; }
+    QQuickWindow* window() const { return window_; }
+    QQmlApplicationEngine& engine() { return *engine_; }
+
+    // The first item with that objectName, searched through the visual tree (so popups in the
+    // overlay are found too); nullptr if none is visible under that name.
+    QQuickItem* find(const QString& objectName, bool visibleOnly = true) const;
+    template <typename T>
+    T* object(const QString& objectName) const
+    {
+        return window_ ? window_->findChild<T*>(objectName) : nullptr;
+    }
+
+private:
+    std::unique_ptr<QQmlApplicationEngine> engine_;
+    QQuickWindow* window_ = nullptr;
+};
+
+QQuickItem* findItem(QQuickItem* root, const QString& objectName, bool visibleOnly = true);
+
+// Clicks the middle of an item, in window coordinates.
+void click(QQuickItem* item);
+
+// Types text into the window's focus item, one key event per character (any script).
+void typeText(QWindow* window, const QString& text);
+
+// Text of a Text-like item (its "text" property).
+QString textOf(const QQuickItem* item);
+
+} // namespace rembrix::testing
