@@ -6,6 +6,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <sqlite3.h>
+
 #include <QRegularExpression>
 
 namespace rembrix {
@@ -77,6 +79,10 @@ void ObjectStore::configure(Access access)
         // Durable commits: a commit that returned survives a crash or power cut.
         db_->exec("PRAGMA journal_mode=WAL");
         db_->exec("PRAGMA synchronous=FULL");
+        // Checkpoints run as a task of their own after a commit has reported back (see
+        // checkpointIfLarge), instead of inside the commit that happens to fill the log.
+        db_->exec("PRAGMA wal_autocheckpoint=0");
+        sqlite3_wal_hook(db_->getHandle(), &ObjectStore::noteLogSize, this);
     }
     db_->exec("PRAGMA foreign_keys=OFF");
 }
@@ -247,12 +253,20 @@ ObjectId ObjectStore::largestId(const QString& collection)
     return guarded([&] {
         SQLite::Statement& query = statement(sql(collection).largestId);
         query.executeStep();
-        return query.getColumn(0).isNull() ? ObjectId(0) : ObjectId(query.getColumn(0).getInt64());
+        const ObjectId largest = query.getColumn(0).isNull() ? ObjectId(0) : ObjectId(query.getColumn(0).getInt64());
+        query.reset(); // a statement left open would pin its snapshot of the log
+        return largest;
     });
 }
 
 void ObjectStore::visitRows(SQLite::Statement& query, const Visitor& visit)
 {
+    // Reset however the loop ends: a statement left open would pin its snapshot of the
+    // log, and the log could then never be reused.
+    struct ResetOnExit {
+        SQLite::Statement& query;
+        ~ResetOnExit() { query.tryReset(); }
+    } resetOnExit{query};
     while (query.executeStep()) {
         const SQLite::Column data = query.getColumn(1);
         visit(query.getColumn(0).getInt64(),
@@ -416,6 +430,23 @@ void ObjectStore::changeLinks(const LinkChanges& changes)
             }
         }
     });
+}
+
+int ObjectStore::noteLogSize(void* store, sqlite3*, const char*, int pages)
+{
+    static_cast<ObjectStore*>(store)->logPages_ = pages;
+    return SQLITE_OK;
+}
+
+void ObjectStore::checkpointIfLarge()
+{
+    constexpr int kLargeLogPages = 1000;
+    if (logPages_ < kLargeLogPages)
+        return;
+    // Passive: a reader in the middle of a read keeps its snapshot; the rest is copied
+    // back now and the log is reused from its start.
+    guarded([&] { db_->exec("PRAGMA wal_checkpoint(PASSIVE)"); });
+    logPages_ = 0;
 }
 
 QString ObjectStore::integrityCheck()

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+struct sqlite3;
+
 namespace SQLite {
 class Database;
 class Statement;
@@ -63,6 +65,9 @@ public:
     void remove(const QString& collection, ObjectId id);
     void changeLinks(const LinkChanges& changes);
 
+    // Copies the write-ahead log back into the file once it has grown large.
+    void checkpointIfLarge();
+
     // "ok" for a sound file.
     QString integrityCheck();
 
@@ -84,6 +89,7 @@ private:
         std::string selectSources; // objects of this collection whose forward link leads to the owner
     };
 
+    static int noteLogSize(void* store, sqlite3* db, const char* name, int pages);
     void visitRows(SQLite::Statement& query, const Visitor& visit);
     void configure(Access access);
     void prepareSql(const CollectionDescription& collection);
@@ -102,6 +108,7 @@ private:
     QHash<QString, SlotOffsets> slots_;
     QHash<QString, CollectionSql> sql_;
     bool inTransaction_ = false;
+    int logPages_ = 0;
 };
 
 } // namespace rembrix

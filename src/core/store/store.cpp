@@ -58,11 +58,19 @@ QFuture<void> Store::open()
 
 QFuture<void> Store::commit(std::shared_ptr<WriteTransaction> transaction)
 {
-    return executor_
+    QFuture<void> committed = executor_
         .run([this, transaction] {
             writer_->inTransaction([&] { transaction->applyTo(*writer_); });
         })
         .then(&context_, [transaction] { transaction->runCommittedSteps(); });
+    // After the commit has reported back; a failed checkpoint is retried after the next one.
+    executor_.run([this] {
+        try {
+            writer_->checkpointIfLarge();
+        } catch (const StoreError&) {
+        }
+    });
+    return committed;
 }
 
 const SlotOffsets& Store::slotOffsets(const QString& collection) const

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -314,6 +315,25 @@ private slots:
         QVERIFY(!await(nowhere.getAllTests()).has_value());
         QVERIFY(!await(nowhere.upsertTests({std::make_shared<Test>(0, "t")})));
         QVERIFY(!await(nowhere.deleteTest(std::make_shared<Test>(0, "t"))));
+    }
+
+    void theWriteAheadLogIsReusedAfterLargeWrites()
+    {
+        const TestPtr test = storedTest("large");
+        const QString log = QDir(documents()).filePath("default.rembrix-wal");
+        qint64 firstSize = 0;
+        for (int round = 0; round < 4; ++round) {
+            QList<QuestionPtr> cards;
+            for (int i = 0; i < 1200; ++i)
+                cards.append(card(QString::number(round * 10000 + i), QString(4000, QChar(u'a' + round)), i));
+            QVERIFY(await(library().upsertQuestions(cards, test)));
+            if (round == 0)
+                firstSize = QFileInfo(log).size();
+        }
+        QVERIFY(firstSize > 4 * 1024 * 1024);
+        // Copied back into the file between rounds, so the log did not keep growing.
+        QVERIFY2(QFileInfo(log).size() < firstSize * 3 / 2, qPrintable(QString::number(QFileInfo(log).size())));
+        QCOMPARE(test->questions().size(), 4800);
     }
 
     void upsertTestsRenumbersInOneTransaction()
