@@ -23,17 +23,35 @@ void SerialExecutor::post(std::function<void()> task)
     wake_.notify_one();
 }
 
+void SerialExecutor::runWhenQuiet(std::function<void()> task, std::chrono::milliseconds quiet)
+{
+    {
+        std::lock_guard lock(mutex_);
+        quietTask_ = std::move(task);
+        quiet_ = quiet;
+    }
+    wake_.notify_one();
+}
+
 void SerialExecutor::work()
 {
     for (;;) {
         std::function<void()> task;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-            if (tasks_.empty())
-                return;
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
+            const auto hasWork = [this] { return stopping_ || !tasks_.empty(); };
+            if (quietTask_) {
+                if (!wake_.wait_for(lock, quiet_, hasWork))
+                    std::swap(task, quietTask_);
+            } else {
+                wake_.wait(lock, hasWork);
+            }
+            if (!task) {
+                if (tasks_.empty())
+                    return;
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
         }
         task();
     }

@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QPromise>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -45,6 +46,11 @@ public:
         return future;
     }
 
+    // Runs `task` once the worker has had nothing else to do for `quiet`; a later request
+    // replaces an earlier one that has not run yet. Housekeeping that can wait goes here,
+    // so that it never delays work that somebody is waiting for.
+    void runWhenQuiet(std::function<void()> task, std::chrono::milliseconds quiet);
+
 private:
     void post(std::function<void()> task);
     void work();
@@ -52,6 +58,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> tasks_;
+    std::function<void()> quietTask_;
+    std::chrono::milliseconds quiet_{0};
     bool stopping_ = false;
     std::thread thread_;
 };

@@ -63,13 +63,15 @@ QFuture<void> Store::commit(std::shared_ptr<WriteTransaction> transaction)
             writer_->inTransaction([&] { transaction->applyTo(*writer_); });
         })
         .then(&context_, [transaction] { transaction->runCommittedSteps(); });
-    // After the commit has reported back; a failed checkpoint is retried after the next one.
-    executor_.run([this] {
-        try {
-            writer_->checkpointIfLarge();
-        } catch (const StoreError&) {
-        }
-    });
+    // Once the store is quiet; a failed checkpoint is tried again after the next commit.
+    executor_.runWhenQuiet(
+        [this] {
+            try {
+                writer_->checkpointIfLarge();
+            } catch (const StoreError&) {
+            }
+        },
+        std::chrono::milliseconds(100));
     return committed;
 }
 

@@ -329,6 +329,7 @@ private slots:
             QVERIFY(await(library().upsertQuestions(cards, test)));
             if (round == 0)
                 firstSize = QFileInfo(log).size();
+            QTest::qWait(400); // the user pauses between saves; the store tidies up then
         }
         QVERIFY(firstSize > 4 * 1024 * 1024);
         // Copied back into the file between rounds, so the log did not keep growing.
