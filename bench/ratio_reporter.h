@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 // Prints, after the usual table, each benchmark's time as a ratio to its baseline
@@ -16,9 +17,15 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for the benchmark; otherwise its one run.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                times_[name] = run.GetAdjustedRealTime();
+                medians_.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians_.contains(name)) {
+                times_[name] = run.GetAdjustedRealTime();
+            }
         }
     }
 
@@ -44,4 +51,5 @@ public:
 private:
     std::string baseline_;
     std::map<std::string, double> times_;
+    std::set<std::string> medians_;
 };
