@@ -5,6 +5,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <sqlite3.h>
 
@@ -62,6 +63,14 @@ ObjectStore::ObjectStore(const QString& path, const std::vector<CollectionDescri
             loadSlots(collection);
         }
     });
+}
+
+template <typename... Values>
+void ObjectStore::execute(const std::string& sql, const Values&... values)
+{
+    SQLite::Statement statement(*db_, sql);
+    SQLite::bind(statement, values...);
+    statement.exec();
 }
 
 ObjectStore::~ObjectStore()
@@ -146,46 +155,24 @@ void ObjectStore::registerCollection(const CollectionDescription& collection)
         }
         // New properties go after every slot the file already has, so older records,
         // whose static size ends before them, read them as absent.
-        SQLite::Statement insert(*db_, "INSERT INTO properties VALUES(?, ?, ?, ?)");
-        insert.bind(1, name);
-        insert.bind(2, property.name.toStdString());
-        insert.bind(3, typeName(property.type));
-        insert.bind(4, staticSize);
-        insert.exec();
+        execute("INSERT INTO properties VALUES(?, ?, ?, ?)", name, property.name.toStdString(),
+                typeName(property.type), staticSize);
         staticSize += slotWidth(property.type);
     }
     if (staticSize > 0xFFFF)
         throw StoreError("Too many properties in collection " + name);
 
-    SQLite::Statement upsert(*db_, "INSERT OR REPLACE INTO collections VALUES(?, ?, ?, ?, ?)");
-    upsert.bind(1, name);
-    upsert.bind(2, collection.id);
-    upsert.bind(3, collection.idName.toStdString());
-    upsert.bind(4, staticSize);
-    upsert.bind(5, collection.version.toStdString());
-    upsert.exec();
-
+    execute("INSERT OR REPLACE INTO collections VALUES(?, ?, ?, ?, ?)", name, collection.id,
+            collection.idName.toStdString(), staticSize, collection.version.toStdString());
     for (const LinkDescription& link : collection.links) {
-        SQLite::Statement insert(*db_, "INSERT OR REPLACE INTO link_descriptions VALUES(?, ?, ?, ?, ?, ?)");
-        insert.bind(1, name);
-        insert.bind(2, link.name.toStdString());
-        insert.bind(3, link.id);
-        insert.bind(4, link.target.toStdString());
-        insert.bind(5, int(link.single));
-        insert.bind(6, link.backlinkOf.toStdString());
-        insert.exec();
+        execute("INSERT OR REPLACE INTO link_descriptions VALUES(?, ?, ?, ?, ?, ?)", name,
+                link.name.toStdString(), link.id, link.target.toStdString(), int(link.single),
+                link.backlinkOf.toStdString());
     }
     for (const IndexDescription& index : collection.indexes) {
-        SQLite::Statement insert(*db_, "INSERT OR REPLACE INTO index_descriptions VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
-        insert.bind(1, name);
-        insert.bind(2, index.name.toStdString());
-        insert.bind(3, index.id);
-        insert.bind(4, index.property.toStdString());
-        insert.bind(5, int(index.unique));
-        insert.bind(6, int(index.replace));
-        insert.bind(7, int(index.byHash));
-        insert.bind(8, int(index.caseSensitive));
-        insert.exec();
+        execute("INSERT OR REPLACE INTO index_descriptions VALUES(?, ?, ?, ?, ?, ?, ?, ?)", name,
+                index.name.toStdString(), index.id, index.property.toStdString(), int(index.unique),
+                int(index.replace), int(index.byHash), int(index.caseSensitive));
     }
 }
 

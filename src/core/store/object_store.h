@@ -100,6 +100,9 @@ private:
     ResolvedLink resolve(const LinkAddress& link) const;
     void requireWriting() const;
     SQLite::Statement& statement(const std::string& sql);
+    // For statements run once, when a store is opened.
+    template <typename... Values>
+    void execute(const std::string& sql, const Values&... values);
     static std::string tableName(const QString& collection);
 
     std::unique_ptr<SQLite::Database> db_;

@@ -3,12 +3,15 @@
 #include "model/test_mode.h"
 
 #include <QSet>
+#include "../support/statistics.h"
+
 #include <QTest>
 
 #include <array>
 #include <optional>
 
 using namespace rembrix;
+using rembrix::testing::chiSquare;
 
 namespace {
 
@@ -39,18 +42,6 @@ QString repeated(const QString& unit, int times)
     return text;
 }
 
-// Chi-square statistic of observed counts against equal expected counts.
-double chiSquare(const QList<int>& counts)
-{
-    double total = 0;
-    for (int count : counts)
-        total += count;
-    const double expected = total / double(counts.size());
-    double statistic = 0;
-    for (int count : counts)
-        statistic += (count - expected) * (count - expected) / expected;
-    return statistic;
-}
 
 } // namespace
 

@@ -1,27 +1,15 @@
 #include "exam/random_source.h"
 
 #include <QList>
+#include "../support/statistics.h"
+
 #include <QTest>
 
 #include <cstdint>
 
 using namespace rembrix;
+using rembrix::testing::chiSquare;
 
-namespace {
-
-double chiSquare(const QList<int>& counts)
-{
-    double total = 0;
-    for (int count : counts)
-        total += count;
-    const double expected = total / double(counts.size());
-    double statistic = 0;
-    for (int count : counts)
-        statistic += (count - expected) * (count - expected) / expected;
-    return statistic;
-}
-
-} // namespace
 
 class RandomSourceTest : public QObject {
     Q_OBJECT
