@@ -78,7 +78,7 @@ Item {
             compare(button._isReady, false)
             compare(button._isPressed, true)
             tryVerify(() => button._isReady, Theme.buttonLockDuration + 1000)
-            verify(Date.now() - tapped >= Theme.buttonLockDuration - 2,
+            verify(Date.now() - tapped >= Theme.buttonLockDuration,
                    "unlocked after " + (Date.now() - tapped) + " ms")
             compare(button._isPressed, false)
             mouseClick(button)

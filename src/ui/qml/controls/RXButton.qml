@@ -21,6 +21,8 @@ Item {
     function _tap() {
         if (!root.isEnabled || !root._isReady)
             return
+        unlock.lockedAt = Date.now()
+        unlock.interval = Theme.buttonLockDuration
         unlock.restart()
         root._isPressed = true
         root._isReady = false
@@ -66,10 +68,18 @@ Item {
     }
 
     // Dies with the button, so an unlock never reaches a button that is gone.
+    // Coarse timers may fire a little early; the lock never ends before its full duration.
     Timer {
         id: unlock
+        property double lockedAt: 0
         interval: Theme.buttonLockDuration
         onTriggered: {
+            const remaining = Theme.buttonLockDuration - (Date.now() - lockedAt)
+            if (remaining > 0) {
+                interval = remaining
+                restart()
+                return
+            }
             root._isPressed = false
             root._isReady = true
         }
