@@ -104,10 +104,9 @@ QString TestPageModel::expectedText() const
     return currentTest()->flipTerms() ? question->question() : question->answer();
 }
 
-QStringList TestPageModel::imageSources() const
+QStringList TestPageModel::imageSourcesOf(const QuestionPtr& question) const
 {
-    const QuestionPtr question = currentQuestion();
-    if (!question)
+    if (!question || question->images().isEmpty())
         return {};
     const QString directory = appState_.library().directory();
     QStringList sources;
@@ -224,8 +223,10 @@ void TestPageModel::exitPractice()
 
 void TestPageModel::drawQuestion()
 {
-    if (const QuestionPtr question = generateRandomQuestion(mode_, _questions))
+    const QuestionPtr question = generateRandomQuestion(mode_, _questions);
+    if (question)
         _answers.append({question, false});
+    imageSources_ = imageSourcesOf(question);
 }
 
 void TestPageModel::raiseShake()

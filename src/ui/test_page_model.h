@@ -67,7 +67,7 @@ public:
     bool hasQuestion() const { return currentQuestion() != nullptr; }
     QString questionText() const;
     QString expectedText() const;
-    QStringList imageSources() const;
+    QStringList imageSources() const { return imageSources_; }
     int answerCount() const { return int(_answers.size()); }
     int initialQuestionCount() const { return _initialQuestionCount; }
     int missCount() const { return _missCount; }
@@ -109,6 +109,7 @@ private:
     void _showResults();
     void drawQuestion();
     void raiseShake();
+    QStringList imageSourcesOf(const QuestionPtr& question) const;
     QuestionPtr currentQuestion() const;
     TestPtr currentTest() const;
     Navigator* rootNavigator() const;
@@ -119,6 +120,8 @@ private:
     TestPtr test_;
     bool started_ = false;
     bool finished_ = false;
+    // Looked up once per card drawn, not at every redraw.
+    QStringList imageSources_;
 
     QList<QuestionPtr> _questions;
     int _initialQuestionCount = 0;

@@ -7,7 +7,10 @@
 #include "test_page_model.h"
 #include "test_result_page_model.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,13 +58,13 @@ class ExamViewModelsTest : public QObject {
     std::unique_ptr<FakeNavigator> navigator_;
     std::unique_ptr<FakeAlertPresenter> alerts_;
 
-    void selectTestWith(const QList<CardText>& texts, TestFlags flags = {})
+    void selectTestWith(const QList<CardText>& texts, TestFlags flags = {}, const QStringList& images = {})
     {
         test_ = std::make_shared<Test>(state_->allTests().size(), QStringLiteral("英単語"), flags);
         QVERIFY(await(state_->addTest(test_)));
         QList<QuestionPtr> cards;
         for (const CardText& text : texts)
-            cards.append(std::make_shared<Question>(text.answer, QStringList{}, cards.size(), text.question));
+            cards.append(std::make_shared<Question>(text.answer, images, cards.size(), text.question));
         QVERIFY(await(library_->upsertQuestions(cards, test_)));
         state_->setSelectedTest(test_);
     }
@@ -329,6 +332,20 @@ private slots:
         run->exitPractice();
         QCOMPARE(navigator_->stack, QStringList{"/"});
         QVERIFY(alerts_->calls.empty());
+    }
+
+    void imagesAreShownFromTheDocumentsFolderOnly()
+    {
+        QFile picture(QDir(documents_->path()).filePath("picture"));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.write("not decoded here");
+        picture.close();
+        selectTestWith({{"犬", "dog"}}, TestFlags{.allowError = false, .flipTerms = true},
+                       {"picture", "missing", "../picture", "/etc/passwd"});
+        auto run = startRun(TestMode::practice);
+        // Missing or unsafe names keep their place, shown as loaders; flipped cards keep their images.
+        QCOMPARE(run->imageSources(),
+                 (QStringList{QUrl::fromLocalFile(picture.fileName()).toString(), "", "", ""}));
     }
 
     void aTestWithoutCardsDrawsNothing()
