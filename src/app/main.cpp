@@ -13,10 +13,6 @@ int main(int argc, char* argv[])
     rembrix::prepareApplication();
 
     QQmlApplicationEngine engine;
-    rembrix::prepareEngine(engine);
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-        [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Rembrix/qml/Main.qml")));
+    rembrix::startMainWindow(engine);
     return QGuiApplication::exec();
 }

@@ -36,6 +36,9 @@ public:
 
     EditingState editingState() const { return editingState_; }
 
+    // The store behind this state, for the screens that read or write beside it.
+    Library& library() const { return library_; }
+
     QFuture<bool> fetchTests();
     // The caller has given the test its order (the number of tests) and its title.
     QFuture<bool> addTest(TestPtr test);

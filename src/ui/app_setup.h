@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QQmlApplicationEngine;
 class QQmlEngine;
 
 namespace rembrix {
@@ -15,5 +16,9 @@ void prepareApplication();
 
 // What every engine showing Rembrix QML needs: the module's import path and the icon images.
 void prepareEngine(QQmlEngine& engine);
+
+// Prepares the engine and loads the main window into it, as the program starts; a window that
+// cannot be created ends the event loop with a failure.
+void startMainWindow(QQmlApplicationEngine& engine);
 
 } // namespace rembrix

@@ -69,8 +69,7 @@ private slots:
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("title");
-        QTest::newRow("stats") << QStringLiteral("test_detail/stats") << QStringLiteral("testStatsSubpage")
-                               << QStringLiteral(u"記録");
+        // The statistics subpage shows its bar only for a selected test: test_stats_subpage.
         QTest::newRow("settings") << QStringLiteral("test_detail/settings")
                                   << QStringLiteral("testSettingsSubpage") << QStringLiteral(u"設定");
     }
@@ -181,7 +180,7 @@ private slots:
     void tabOutsideTheRightPaneIsLeftAlone()
     {
         // A control of the window outside the pane keeps the window's ordinary Tab order.
-        navigator()->push(QStringLiteral("test_detail/stats"));
+        navigator()->push(QStringLiteral("test_detail/settings"));
         QTRY_VERIFY(!detail->property("busy").toBool());
         QQuickItem* back = testing::findItem(currentSubpage(), QStringLiteral("backButton"));
         QQmlComponent component(&app->engine());

@@ -1,11 +1,13 @@
 #include "exam_result_mixin.h"
 
+#include "data/data_manager.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace rembrix {
 
-int ExamResultMixin::getPercentageScore(const QList<Pair<QuestionPtr, bool>>& answers)
+int ExamResultMixin::getPercentageScore(const ExamAnswers& answers)
 {
     // A finished run has answered at least one card; guard anyway, since 0/0 would be NaN.
     if (answers.isEmpty())
@@ -14,6 +16,34 @@ int ExamResultMixin::getPercentageScore(const QList<Pair<QuestionPtr, bool>>& an
                                      [](const Pair<QuestionPtr, bool>& answer) { return answer.b; });
     // Division first, in double, then truncation: the order decides cases like 29/50.
     return int(std::trunc(double(right) / double(answers.size()) * 100.0));
+}
+
+QFuture<bool> ExamResultMixin::saveResult(const ExamAnswers& answers, const TestPtr& test, TestMode mode)
+{
+    return saveResult(answers, test, mode, DataManager::library());
+}
+
+QFuture<bool> ExamResultMixin::saveResult(const ExamAnswers& answers, const TestPtr& test, TestMode mode,
+                                          Library& library)
+{
+    if (mode == TestMode::practice)
+        return QtFuture::makeReadyFuture(true);
+    // A record without its test would never be listed: say so rather than store it.
+    if (!test)
+        return QtFuture::makeReadyFuture(false);
+    return library.upsertRecord(buildRecord(answers, mode), test);
+}
+
+RecordPtr ExamResultMixin::buildRecord(const ExamAnswers& answers, TestMode mode)
+{
+    auto record = std::make_shared<Record>(position(mode), currentInstant());
+    for (const Pair<QuestionPtr, bool>& answer : answers) {
+        if (answer.b)
+            record->correctQuestions().add(answer.a);
+        else
+            record->incorrectQuestions().add(answer.a);
+    }
+    return record;
 }
 
 } // namespace rembrix

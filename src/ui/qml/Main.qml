@@ -68,12 +68,12 @@ ApplicationWindow {
     // The mode of a run is read from its route name; its arguments are ignored.
     Component {
         id: testPage
-        PlaceholderPage { objectName: "testPage" }
+        TestPage {}
     }
 
     // Reads "questions" and "mode" from its arguments.
     Component {
         id: testResultPage
-        PlaceholderPage { objectName: "testResultPage" }
+        TestResultPage {}
     }
 }

@@ -4,9 +4,12 @@
 #include "app_setup.h"
 #include "popup_alert_presenter.h"
 #include "stack_navigator.h"
+#include "support/temporary_library.h"
 #include "support/ui_harness.h"
+#include "test_page_model.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QQuickView>
 #include <QTest>
@@ -41,6 +44,108 @@ void closeDialogs(testing::MainWindowHarness& app)
     QTest::qWait(200);
 }
 
+
+// A picture for a card, drawn here so that the strip has something to show.
+QString drawCardImage(const QString& documents)
+{
+    QImage image(360, 240, QImage::Format_RGB32);
+    image.fill(QColor(QStringLiteral("#F6E8EA")));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(QStringLiteral("#EF626C")));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(180, 120), 80, 80);
+    painter.setBrush(QColor(QStringLiteral("#312F2F")));
+    painter.drawRect(40, 200, 280, 12);
+    painter.end();
+    const QString name = QStringLiteral("6c0e6a3e-0d3b-11ef-9262-0242ac120002");
+    QDir().mkpath(documents);
+    image.save(QDir(documents).filePath(name), "PNG");
+    return name;
+}
+
+QQuickItem* currentPage(testing::MainWindowHarness& app)
+{
+    return app.find(QStringLiteral("rootNavigator"))->property("currentItem").value<QQuickItem*>();
+}
+
+// Answers the card on screen right or wrong, as a user would type it.
+void answer(testing::MainWindowHarness& app, bool right)
+{
+    auto* run = currentPage(app)->findChild<TestPageModel*>();
+    testing::typeText(app.window(), right ? run->expectedText() : QStringLiteral(u"わからない"));
+    QTest::keyClick(app.window(), Qt::Key_Return);
+}
+
+bool saveExamScreens(testing::MainWindowHarness& app, testing::TemporaryLibrary& library, const QDir& folder)
+{
+    bool ok = true;
+    const QString image = drawCardImage(library.documents());
+    const TestPtr test = library.addSelectedTest(
+        QStringLiteral(u"英単語 第一章"),
+        {{QStringLiteral(u"りんご"), QStringLiteral(u"apple")},
+         {QStringLiteral(u"ご飯"), QStringLiteral(u"[お・ご]飯・ライス")},
+         {QStringLiteral(u"犬"), QStringLiteral(u"dog")},
+         {QStringLiteral(u"この図形は？"), QStringLiteral(u"円"), {image}},
+         {QStringLiteral(u"猫"), QStringLiteral(u"cat")}});
+    if (!test)
+        return false;
+    auto* root = app.find(QStringLiteral("rootNavigator"))->property("navigator").value<StackNavigator*>();
+
+    root->push(QStringLiteral("/exams/full"));
+    QTest::qWait(600);
+    answer(app, true);
+    answer(app, false);
+    ok &= save(app.window(), folder, QStringLiteral("exam_full_answer_shown"));
+
+    root->replace(QStringLiteral("/exams/lives"));
+    QTest::qWait(600);
+    for (bool right : {false, true, true, false, true})
+        answer(app, right);
+    ok &= save(app.window(), folder, QStringLiteral("exam_lives"));
+    testing::click(testing::findItem(currentPage(app), QStringLiteral("pauseButton")));
+    ok &= save(app.window(), folder, QStringLiteral("exam_lives_paused"));
+
+    root->replace(QStringLiteral("/exams/practice"));
+    QTest::qWait(600);
+    // Until the card with the picture comes up, as it will in an endless run.
+    for (int tries = 0; tries < 50 && currentPage(app)->findChild<TestPageModel*>()->imageSources().isEmpty(); ++tries)
+        answer(app, true);
+    ok &= save(app.window(), folder, QStringLiteral("exam_practice_image"));
+
+    const std::vector<QuestionPtr> cards = test->getOrderedQuestions();
+    ExamAnswers fullRun;
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        fullRun.append({cards[i], i != 1});
+    root->replace(QStringLiteral("/exams/result"),
+                  {{QStringLiteral("questions"), QVariant::fromValue(fullRun)},
+                   {QStringLiteral("mode"), QVariant::fromValue(TestMode::full)}});
+    ok &= save(app.window(), folder, QStringLiteral("result_full"));
+
+    ExamAnswers livesRun;
+    for (int i = 0; i < 12; ++i)
+        livesRun.append({cards[std::size_t(i) % cards.size()], i % 3 != 2});
+    root->replace(QStringLiteral("/exams/result"),
+                  {{QStringLiteral("questions"), QVariant::fromValue(livesRun)},
+                   {QStringLiteral("mode"), QVariant::fromValue(TestMode::lives)}});
+    ok &= save(app.window(), folder, QStringLiteral("result_lives"));
+
+    // Some older runs beside the two just stored, then the test's statistics.
+    const QList<QuestionPtr> all(cards.begin(), cards.end());
+    const QDate day = QDate::currentDate().addDays(-3);
+    library.addRecord(test, 1, QDateTime(day, QTime(9, 15)), all.mid(0, 3), all.mid(3, 2));
+    library.addRecord(test, 1, QDateTime(day.addDays(1), QTime(21, 40)), all, {});
+    library.addRecord(test, 0, QDateTime(day, QTime(0, 30)), all.mid(0, 2), all.mid(2, 2));
+    library.addRecord(test, 0, QDateTime(day.addDays(2), QTime(13, 5)), all.mid(0, 4), all.mid(1, 1));
+    root->reset(QStringLiteral("/"));
+    QTest::qWait(200);
+    auto* detail = app.find(QStringLiteral("testDetailNavigator"))->property("navigator").value<StackNavigator*>();
+    detail->push(QStringLiteral("test_detail/stats"));
+    ok &= save(app.window(), folder, QStringLiteral("main_stats_records"));
+    detail->reset(QStringLiteral("test_detail/home"));
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -51,6 +156,8 @@ int main(int argc, char* argv[])
         qWarning("usage: rembrix_screenshots <output folder> <gallery qml>");
         return 2;
     }
+    // The runs and cards shown below live in a library of their own, never the user's.
+    testing::TemporaryLibrary library;
     QDir folder(QString::fromLocal8Bit(argv[1]));
     folder.mkpath(QStringLiteral("."));
     bool ok = true;
@@ -99,6 +206,8 @@ int main(int argc, char* argv[])
     alerts->showTitleEditDialog([](const QString&) {}, QStringLiteral(u"英単語 第一章"));
     ok &= save(app.window(), folder, QStringLiteral("dialog_title_rename"));
     closeDialogs(app);
+
+    ok &= saveExamScreens(app, library, folder);
 
     QQuickView gallery;
     prepareEngine(*gallery.engine());

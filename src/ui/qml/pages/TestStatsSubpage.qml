@@ -1,13 +1,80 @@
 import QtQuick
 import Rembrix
 
-// The records of the selected test.
-SubpageFrame {
+// Route "test_detail/stats": the stored runs of the selected test, full runs on the left and
+// lives runs on the right. Read anew every time the subpage is built.
+RoutePage {
+    id: root
+
     objectName: "testStatsSubpage"
-    title: "記録"
+
+    TestStatsSubpageModel {
+        id: stats
+        objectName: "testStatsSubpageModel"
+        navigator: root.navigator
+        alerts: root.alerts
+    }
 
     ErrorPage {
         anchors.fill: parent
+        anchors.leftMargin: 20
+        anchors.bottomMargin: 20
+        visible: !stats.hasTest
         message: "表示できるテストがありません"
+    }
+
+    Item {
+        anchors.fill: parent
+        visible: stats.hasTest
+
+        RXAppBar {
+            id: bar
+            objectName: "appBar"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            title: "記録"
+            leading: ScaleButton {
+                objectName: "backButton"
+                onPressed: root.navigator.pop()
+                Icon { name: "back"; size: 20 }
+            }
+        }
+
+        // While the runs are being read, or when reading them failed.
+        StaticLoader {
+            objectName: "statsLoader"
+            anchors.fill: columns
+            visible: !stats.isLoaded
+        }
+
+        Item {
+            id: columns
+            anchors.top: bar.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 20
+            anchors.rightMargin: 0
+
+            StatsColumn {
+                objectName: "statsColumnFull"
+                visible: stats.isLoaded
+                width: (columns.width - 10) / 2
+                height: columns.height
+                modeLabel: stats.fullLabel
+                lines: stats.fullLines
+            }
+
+            StatsColumn {
+                objectName: "statsColumnLives"
+                visible: stats.isLoaded
+                x: (columns.width + 10) / 2
+                width: (columns.width - 10) / 2
+                height: columns.height
+                modeLabel: stats.livesLabel
+                lines: stats.livesLines
+            }
+        }
     }
 }

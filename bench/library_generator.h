@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace rembrix::bench {
+
+struct LibraryShape {
+    int tests = 0;
+    int cardsPerTest = 0;
+    int recordsPerTest = 0;
+};
+
+// The default library ("default") in `documents`, written straight through the store's write
+// transactions: `tests` tests, each with its cards and its runs (every run links some of the
+// test's cards as right and some as missed). Returns false when anything could not be written.
+bool writeLibrary(const QString& documents, const LibraryShape& shape);
+
+} // namespace rembrix::bench

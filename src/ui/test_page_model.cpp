@@ -1,0 +1,259 @@
+#include "test_page_model.h"
+
+#include "app_state_access.h"
+#include "data/file_utils.h"
+#include "model/store_error.h"
+#include "navigator.h"
+
+#include <QLoggingCategory>
+#include <QUrl>
+
+#include <cmath>
+
+namespace rembrix {
+
+Q_LOGGING_CATEGORY(lcTestPage, "rembrix.testpage")
+
+namespace {
+
+const QString kHomeRoute = QStringLiteral("/");
+const QString kResultRoute = QStringLiteral("/exams/result");
+const QString kNotRecorded = QStringLiteral(u"このテストは記録されません。");
+
+QString examRoute(TestMode mode)
+{
+    return QStringLiteral("/exams/") + name(mode);
+}
+
+} // namespace
+
+TestPageModel::TestPageModel(QObject* parent) : TestPageModel(processAppState(), RandomSource(), parent) {}
+
+TestPageModel::TestPageModel(AppState& appState, RandomSource random, QObject* parent)
+    : QObject(parent), ExamMixin(std::move(random)), appState_(appState)
+{
+}
+
+void TestPageModel::setModeName(const QString& modeName)
+{
+    const std::optional<TestMode> mode = testModeNamed(modeName);
+    if (!mode) {
+        qCWarning(lcTestPage) << "no test mode named" << modeName;
+        return;
+    }
+    // The mode belongs to the run: once cards are drawn it stays.
+    if (started_ || *mode == mode_)
+        return;
+    mode_ = *mode;
+    emit modeChanged();
+}
+
+void TestPageModel::setNavigator(QObject* navigator)
+{
+    if (navigator == navigator_)
+        return;
+    navigator_ = navigator;
+    emit navigatorChanged();
+}
+
+void TestPageModel::setAlertsProperty(QObject* presenter)
+{
+    if (setAlerts(presenter))
+        emit alertsChanged();
+}
+
+void TestPageModel::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    test_ = appState_.selectedTest();
+    if (test_) {
+        try {
+            _questions = test_->questions().values();
+        } catch (const StoreError& error) {
+            // Without its cards the run cannot begin; the page says there is nothing to show.
+            qCWarning(lcTestPage) << "cannot read the cards:" << error.what();
+        }
+    }
+    _initialQuestionCount = int(_questions.size());
+    drawQuestion();
+    emit runChanged();
+    emit focusRequested();
+}
+
+QString TestPageModel::testTitle() const
+{
+    const TestPtr test = currentTest();
+    return test ? test->title() : QString();
+}
+
+QString TestPageModel::questionText() const
+{
+    const QuestionPtr question = currentQuestion();
+    if (!question)
+        return {};
+    return currentTest()->flipTerms() ? question->answer() : question->question();
+}
+
+QString TestPageModel::expectedText() const
+{
+    const QuestionPtr question = currentQuestion();
+    if (!question)
+        return {};
+    return currentTest()->flipTerms() ? question->question() : question->answer();
+}
+
+QStringList TestPageModel::imageSourcesOf(const QuestionPtr& question) const
+{
+    if (!question || question->images().isEmpty())
+        return {};
+    const QString directory = appState_.library().directory();
+    QStringList sources;
+    for (const QString& image : question->images()) {
+        // A missing or unsafe file keeps its cell, shown as the loader.
+        const std::optional<QString> path = FileUtils::readImageFileIn(directory, image);
+        sources.append(path ? QUrl::fromLocalFile(*path).toString() : QString());
+    }
+    return sources;
+}
+
+QString TestPageModel::rateText() const
+{
+    if (_answers.size() < 2)
+        return QStringLiteral("- %");
+    // The card on screen counts only once it has been missed.
+    const qsizetype settled = _answers.size() - (_isShowingAnswer ? 0 : 1);
+    const qsizetype right = settled - _missCount;
+    return QString::number(int(std::trunc(double(right) / double(settled) * 100.0))) + u'%';
+}
+
+QString TestPageModel::hint() const
+{
+    return _isShowingAnswer ? QStringLiteral(u"正しい答えを入力") : QStringLiteral(u"答えを入力");
+}
+
+void TestPageModel::_checkAnswer(const QString& input)
+{
+    const QuestionPtr question = currentQuestion();
+    // An ended run takes no further answers: an Enter pressed while the result page slides
+    // in must not hand over, and so store, the run a second time.
+    if (!question || finished_ || _isPaused)
+        return;
+    const TestPtr test = currentTest();
+    if (!isAnswerCorrect(*question, input, test->flipTerms(), test->allowError())) {
+        if (!_isShowingAnswer)
+            ++_missCount;
+        _isShowingAnswer = true;
+        emit runChanged();
+        raiseShake();
+        emit focusRequested();
+        return;
+    }
+    _answers.last().b = !_isShowingAnswer;
+    const bool fullRunDone = isFull() && _questions.isEmpty();
+    const bool livesRunDone = isLives() && _isShowingAnswer && _missCount == 4;
+    if (fullRunDone || livesRunDone)
+        _showResults();
+    else
+        _showNextQuestion();
+}
+
+void TestPageModel::_showNextQuestion()
+{
+    drawQuestion();
+    _isShowingAnswer = false;
+    emit runChanged();
+    emit focusRequested();
+}
+
+void TestPageModel::_showResults()
+{
+    finished_ = true;
+    emit runChanged();
+    if (Navigator* navigator = rootNavigator()) {
+        navigator->push(kResultRoute, {{QStringLiteral("questions"), QVariant::fromValue(_answers)},
+                                       {QStringLiteral("mode"), QVariant::fromValue(mode_)}});
+    }
+}
+
+void TestPageModel::pause()
+{
+    if (_isPaused || isPractice() || finished_)
+        return;
+    _isPaused = true;
+    emit isPausedChanged();
+}
+
+void TestPageModel::_unpause()
+{
+    if (!_isPaused)
+        return;
+    _isPaused = false;
+    emit isPausedChanged();
+    emit focusRequested();
+}
+
+void TestPageModel::leave()
+{
+    showConfirmationDialog(
+        [self = QPointer(this)] {
+            if (Navigator* navigator = self ? self->rootNavigator() : nullptr)
+                navigator->popUntil(kHomeRoute);
+        },
+        {QStringLiteral(u"前の画面に戻りますか？"), kNotRecorded, QStringLiteral(u"戻る"), ConfirmationType::custom});
+}
+
+void TestPageModel::restart()
+{
+    showConfirmationDialog(
+        [self = QPointer(this)] {
+            if (Navigator* navigator = self ? self->rootNavigator() : nullptr)
+                navigator->replace(examRoute(self->mode_));
+        },
+        {QStringLiteral(u"テストをやり直しますか？"), kNotRecorded, QStringLiteral(u"やり直す"),
+         ConfirmationType::custom});
+}
+
+void TestPageModel::exitPractice()
+{
+    if (Navigator* navigator = rootNavigator())
+        navigator->pop();
+}
+
+void TestPageModel::drawQuestion()
+{
+    const QuestionPtr question = generateRandomQuestion(mode_, _questions);
+    if (question)
+        _answers.append({question, false});
+    imageSources_ = imageSourcesOf(question);
+}
+
+void TestPageModel::raiseShake()
+{
+    // The field reads the flag as it rises; it drops at once so that the next miss raises it
+    // again and each miss shakes exactly once.
+    _shouldShake = true;
+    emit shouldShakeChanged();
+    _shouldShake = false;
+    emit shouldShakeChanged();
+}
+
+QuestionPtr TestPageModel::currentQuestion() const
+{
+    return _answers.isEmpty() ? nullptr : _answers.last().a;
+}
+
+TestPtr TestPageModel::currentTest() const
+{
+    // The switches are read again at every answer, as the selection holds them now.
+    const TestPtr& selected = appState_.selectedTest();
+    return selected ? selected : test_;
+}
+
+Navigator* TestPageModel::rootNavigator() const
+{
+    return qobject_cast<Navigator*>(navigator_.data());
+}
+
+} // namespace rembrix

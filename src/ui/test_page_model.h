@@ -1,0 +1,135 @@
+#pragma once
+
+#include "alert_mixin.h"
+#include "app_state.h"
+#include "exam/exam_answers.h"
+#include "exam/exam_mixin.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+namespace rembrix {
+
+class Navigator;
+
+// The state of a run on the test page: the pool, the answers so far, the misses and what the
+// page shows. The mode is set once, from the route; the run starts when QML has set it up.
+class TestPageModel : public QObject, public QQmlParserStatus, public AlertMixin, public ExamMixin {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QString mode READ modeName WRITE setModeName NOTIFY modeChanged)
+    Q_PROPERTY(QObject* navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
+    Q_PROPERTY(QObject* alerts READ alerts WRITE setAlertsProperty NOTIFY alertsChanged)
+
+    Q_PROPERTY(QString modeLabel READ modeLabel NOTIFY modeChanged)
+    Q_PROPERTY(bool isLives READ isLives NOTIFY modeChanged)
+    Q_PROPERTY(bool isFull READ isFull NOTIFY modeChanged)
+    Q_PROPERTY(bool isPractice READ isPractice NOTIFY modeChanged)
+    Q_PROPERTY(QString testTitle READ testTitle NOTIFY runChanged)
+    Q_PROPERTY(bool hasQuestion READ hasQuestion NOTIFY runChanged)
+    Q_PROPERTY(QString questionText READ questionText NOTIFY runChanged)
+    Q_PROPERTY(QString expectedText READ expectedText NOTIFY runChanged)
+    Q_PROPERTY(QStringList imageSources READ imageSources NOTIFY runChanged)
+    Q_PROPERTY(int answerCount READ answerCount NOTIFY runChanged)
+    Q_PROPERTY(int initialQuestionCount READ initialQuestionCount NOTIFY runChanged)
+    Q_PROPERTY(int missCount READ missCount NOTIFY runChanged)
+    Q_PROPERTY(QString rateText READ rateText NOTIFY runChanged)
+    Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged)
+    Q_PROPERTY(bool isShowingAnswer READ isShowingAnswer NOTIFY runChanged)
+    Q_PROPERTY(QString hint READ hint NOTIFY runChanged)
+    Q_PROPERTY(bool shouldShake READ shouldShake NOTIFY shouldShakeChanged)
+    Q_PROPERTY(bool isFinished READ isFinished NOTIFY runChanged)
+
+public:
+    explicit TestPageModel(QObject* parent = nullptr);
+    explicit TestPageModel(AppState& appState, RandomSource random = {}, QObject* parent = nullptr);
+
+    QString modeName() const { return name(mode_); }
+    void setModeName(const QString& modeName);
+    TestMode mode() const { return mode_; }
+
+    QObject* navigator() const { return navigator_; }
+    void setNavigator(QObject* navigator);
+    void setAlertsProperty(QObject* presenter);
+
+    // Copies the selected test's cards into the pool and draws the first one. Runs once.
+    void start();
+
+    QString modeLabel() const { return label(mode_); }
+    bool isLives() const { return mode_ == TestMode::lives; }
+    bool isFull() const { return mode_ == TestMode::full; }
+    bool isPractice() const { return mode_ == TestMode::practice; }
+    QString testTitle() const;
+    bool hasQuestion() const { return currentQuestion() != nullptr; }
+    QString questionText() const;
+    QString expectedText() const;
+    QStringList imageSources() const { return imageSources_; }
+    int answerCount() const { return int(_answers.size()); }
+    int initialQuestionCount() const { return _initialQuestionCount; }
+    int missCount() const { return _missCount; }
+    QString rateText() const;
+    bool isPaused() const { return _isPaused; }
+    bool isShowingAnswer() const { return _isShowingAnswer; }
+    QString hint() const;
+    bool shouldShake() const { return _shouldShake; }
+    bool isFinished() const { return finished_; }
+
+    const ExamAnswers& answers() const { return _answers; }
+    const QList<QuestionPtr>& pool() const { return _questions; }
+
+    // The answer field's submission.
+    Q_INVOKABLE void _checkAnswer(const QString& input);
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void _unpause();
+    // The pause view's buttons, each behind its confirmation.
+    Q_INVOKABLE void leave();
+    Q_INVOKABLE void restart();
+    // Practice runs end only here, at once and without a trace.
+    Q_INVOKABLE void exitPractice();
+
+    void classBegin() override {}
+    void componentComplete() override { start(); }
+
+signals:
+    void modeChanged();
+    void navigatorChanged();
+    void alertsChanged();
+    void runChanged();
+    void isPausedChanged();
+    void shouldShakeChanged();
+    // The answer field should take the keyboard focus.
+    void focusRequested();
+
+private:
+    void _showNextQuestion();
+    void _showResults();
+    void drawQuestion();
+    void raiseShake();
+    QStringList imageSourcesOf(const QuestionPtr& question) const;
+    QuestionPtr currentQuestion() const;
+    TestPtr currentTest() const;
+    Navigator* rootNavigator() const;
+
+    AppState& appState_;
+    TestMode mode_ = TestMode::full;
+    QPointer<QObject> navigator_;
+    TestPtr test_;
+    bool started_ = false;
+    bool finished_ = false;
+    // Looked up once per card drawn, not at every redraw.
+    QStringList imageSources_;
+
+    QList<QuestionPtr> _questions;
+    int _initialQuestionCount = 0;
+    ExamAnswers _answers;
+    int _missCount = 0;
+    bool _isPaused = false;
+    bool _isShowingAnswer = false;
+    bool _shouldShake = false;
+};
+
+} // namespace rembrix

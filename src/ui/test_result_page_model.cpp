@@ -1,0 +1,149 @@
+#include "test_result_page_model.h"
+
+#include "alert_presenter.h"
+#include "app_state_access.h"
+#include "model/store_error.h"
+#include "navigator.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rembrix {
+
+Q_LOGGING_CATEGORY(lcResultPage, "rembrix.resultpage")
+
+namespace {
+
+// The test a run belongs to, through its first card; nothing when that cannot be read.
+TestPtr testOf(const ExamAnswers& answers)
+{
+    if (answers.isEmpty() || !answers.first().a)
+        return nullptr;
+    try {
+        return answers.first().a->test().value();
+    } catch (const StoreError& error) {
+        qCWarning(lcResultPage) << "cannot read the run's test:" << error.what();
+        return nullptr;
+    }
+}
+
+std::optional<TestMode> modeOf(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<TestMode>())
+        return value.value<TestMode>();
+    // The map crosses QML on its way from the test page, which turns the enumeration into
+    // its number.
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::Double) {
+        const double number = value.toDouble();
+        if (number == std::trunc(number))
+            return testModeAt(std::int64_t(number));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TestResultPageModel::TestResultPageModel(QObject* parent)
+    : TestResultPageModel(processAppState().library(), parent)
+{
+}
+
+TestResultPageModel::TestResultPageModel(Library& library, QObject* parent)
+    : QObject(parent), library_(library)
+{
+}
+
+void TestResultPageModel::setArguments(const QVariantMap& arguments)
+{
+    // Read once, when the page is first built; later arguments change nothing.
+    if (isReady() || arguments == arguments_)
+        return;
+    arguments_ = arguments;
+    emit argumentsChanged();
+}
+
+void TestResultPageModel::setNavigator(QObject* navigator)
+{
+    if (navigator == navigator_)
+        return;
+    navigator_ = navigator;
+    emit navigatorChanged();
+}
+
+void TestResultPageModel::setAlertsProperty(QObject* presenter)
+{
+    if (setAlerts(presenter))
+        emit alertsChanged();
+}
+
+void TestResultPageModel::setUp()
+{
+    if (isReady())
+        return;
+    const QVariant questions = arguments_.value(QStringLiteral("questions"));
+    const std::optional<TestMode> mode = modeOf(arguments_.value(QStringLiteral("mode")));
+    if (questions.metaType() != QMetaType::fromType<ExamAnswers>() || !mode
+        || questions.value<ExamAnswers>().isEmpty()) {
+        qCWarning(lcResultPage) << "the result page needs \"questions\" and \"mode\"; got" << arguments_;
+        return;
+    }
+    _questions = questions.value<ExamAnswers>();
+    _mode = *mode;
+    _initResults();
+}
+
+void TestResultPageModel::_initResults()
+{
+    _correctCount = int(std::count_if(_questions.begin(), _questions.end(),
+                                      [](const Pair<QuestionPtr, bool>& answer) { return answer.b; }));
+    _score = getPercentageScore(_questions);
+    emit resultsChanged();
+
+    // The save outlives the page: it reports to the window's dialogs, not to this page, so a
+    // failure that arrives after the user has moved on is still shown over whatever screen is
+    // current. Losing a run silently would let the user believe it was kept.
+    const QPointer<QObject> presenter = alerts();
+    const QPointer<TestResultPageModel> self(this);
+    // Continued on the application, which outlives every window: a continuation whose context
+    // has gone would never finish.
+    saveResult(_questions, testOf(_questions), _mode, library_)
+        .then(QCoreApplication::instance(), [presenter, self](bool stored) {
+            if (self) {
+                self->saveOutcome_ = stored;
+                emit self->saveFinished(stored);
+            }
+            if (stored)
+                return;
+            if (auto* dialogs = qobject_cast<AlertPresenter*>(presenter.data()))
+                dialogs->showErrorDialog(ErrorType::save);
+            else
+                qCWarning(lcResultPage) << "the run could not be stored, and no dialog can say so";
+        });
+}
+
+QString TestResultPageModel::scoreText() const
+{
+    return isReady() ? QStringLiteral(u"正解率 %1%").arg(*_score) : QString();
+}
+
+void TestResultPageModel::again()
+{
+    if (Navigator* navigator = rootNavigator())
+        navigator->replace(QStringLiteral("/exams/") + name(_mode));
+}
+
+void TestResultPageModel::close()
+{
+    if (Navigator* navigator = rootNavigator())
+        navigator->push(QStringLiteral("/"));
+}
+
+Navigator* TestResultPageModel::rootNavigator() const
+{
+    return qobject_cast<Navigator*>(navigator_.data());
+}
+
+} // namespace rembrix

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "alert_mixin.h"
+#include "app_state.h"
+#include "exam/exam_answers.h"
+#include "exam/exam_result_mixin.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace rembrix {
+
+class Navigator;
+
+// The outcome of a finished run. On setting up it reads the route's "questions" and "mode",
+// counts the score and starts storing the run, once per page, without waiting for the store.
+class TestResultPageModel : public QObject, public QQmlParserStatus, public AlertMixin, public ExamResultMixin {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QVariantMap arguments READ arguments WRITE setArguments NOTIFY argumentsChanged)
+    Q_PROPERTY(QObject* navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
+    Q_PROPERTY(QObject* alerts READ alerts WRITE setAlertsProperty NOTIFY alertsChanged)
+
+    Q_PROPERTY(bool isReady READ isReady NOTIFY resultsChanged)
+    Q_PROPERTY(bool isFull READ isFull NOTIFY resultsChanged)
+    Q_PROPERTY(int correctCount READ correctCount NOTIFY resultsChanged)
+    Q_PROPERTY(int questionCount READ questionCount NOTIFY resultsChanged)
+    Q_PROPERTY(int score READ score NOTIFY resultsChanged)
+    Q_PROPERTY(QString scoreText READ scoreText NOTIFY resultsChanged)
+
+public:
+    explicit TestResultPageModel(QObject* parent = nullptr);
+    explicit TestResultPageModel(Library& library, QObject* parent = nullptr);
+
+    QVariantMap arguments() const { return arguments_; }
+    void setArguments(const QVariantMap& arguments);
+    QObject* navigator() const { return navigator_; }
+    void setNavigator(QObject* navigator);
+    void setAlertsProperty(QObject* presenter);
+
+    // Reads the arguments, counts and starts saving; later calls do nothing.
+    void setUp();
+
+    bool isReady() const { return _score.has_value(); }
+    bool isFull() const { return _mode == TestMode::full; }
+    int correctCount() const { return _correctCount; }
+    int questionCount() const { return int(_questions.size()); }
+    // -1 until set up.
+    int score() const { return _score.value_or(-1); }
+    QString scoreText() const;
+    TestMode mode() const { return _mode; }
+
+    // What the save reported, once it has: for the tests and nothing else.
+    std::optional<bool> saveOutcome() const { return saveOutcome_; }
+
+    // Again: a fresh run of the selected test in the same mode, replacing this page.
+    Q_INVOKABLE void again();
+    // Close: a new home page on top of everything.
+    Q_INVOKABLE void close();
+
+    void classBegin() override {}
+    void componentComplete() override { setUp(); }
+
+signals:
+    void argumentsChanged();
+    void navigatorChanged();
+    void alertsChanged();
+    void resultsChanged();
+    void saveFinished(bool stored);
+
+private:
+    void _initResults();
+    Navigator* rootNavigator() const;
+
+    Library& library_;
+    QVariantMap arguments_;
+    QPointer<QObject> navigator_;
+    std::optional<bool> saveOutcome_;
+
+    ExamAnswers _questions;
+    TestMode _mode = TestMode::lives;
+    int _correctCount = 0;
+    std::optional<int> _score;
+};
+
+} // namespace rembrix

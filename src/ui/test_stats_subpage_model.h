@@ -1,0 +1,79 @@
+#pragma once
+
+#include "alert_mixin.h"
+#include "app_state.h"
+#include "exam/record_mixin.h"
+#include "model/test_mode.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace rembrix {
+
+class Navigator;
+
+// The stored runs of the selected test, read anew each time the subpage is built and split
+// into the full and lives columns. Follows the selection: another test sends the detail
+// navigator back to that test's home subpage.
+class TestStatsSubpageModel : public QObject, public QQmlParserStatus, public AlertMixin, public RecordMixin {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QObject* navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
+    Q_PROPERTY(QObject* alerts READ alerts WRITE setAlertsProperty NOTIFY alertsChanged)
+
+    Q_PROPERTY(bool hasTest READ hasTest CONSTANT)
+    Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY recordsChanged)
+    Q_PROPERTY(QString fullLabel READ fullLabel CONSTANT)
+    Q_PROPERTY(QString livesLabel READ livesLabel CONSTANT)
+    // One entry per run, newest first: {"date": "24.03.05 02:07", "count": "7/10問"}.
+    Q_PROPERTY(QVariantList fullLines READ fullLines NOTIFY recordsChanged)
+    Q_PROPERTY(QVariantList livesLines READ livesLines NOTIFY recordsChanged)
+
+public:
+    explicit TestStatsSubpageModel(QObject* parent = nullptr);
+    explicit TestStatsSubpageModel(AppState& appState, QObject* parent = nullptr);
+
+    QObject* navigator() const { return navigator_; }
+    void setNavigator(QObject* navigator);
+    void setAlertsProperty(QObject* presenter);
+
+    // Remembers the selected test, starts listening to the selection and reads the records.
+    void start();
+
+    bool hasTest() const { return _test != nullptr; }
+    bool isLoaded() const { return isLoaded_; }
+    static QString fullLabel() { return label(TestMode::full); }
+    static QString livesLabel() { return label(TestMode::lives); }
+    QVariantList fullLines() const { return fullLines_; }
+    QVariantList livesLines() const { return livesLines_; }
+
+    // "c/c+i問" for one run; reads the record's two sets from the store the first time.
+    static QString countText(Record& record);
+
+    void classBegin() override {}
+    void componentComplete() override { start(); }
+
+signals:
+    void navigatorChanged();
+    void alertsChanged();
+    void recordsChanged();
+
+private:
+    void _pushNewTestDetail();
+    void showRecords(const QList<RecordPtr>& records);
+    static QVariantList linesOf(const QList<RecordPtr>& records);
+
+    AppState& appState_;
+    QPointer<QObject> navigator_;
+    TestPtr _test;
+    bool started_ = false;
+    bool isLoaded_ = false;
+    QVariantList fullLines_;
+    QVariantList livesLines_;
+};
+
+} // namespace rembrix
