@@ -27,6 +27,9 @@ public:
 
     explicit AppState(Library& library, QObject* parent = nullptr);
 
+    // The library behind this state; screens write cards and image files through the same one.
+    Library& library() const { return library_; }
+
     // In ascending order; the test at position i has order i.
     const QList<TestPtr>& allTests() const { return allTests_; }
 

@@ -7,9 +7,11 @@
 
 namespace rembrix::testing {
 
-MainWindowHarness::MainWindowHarness() : engine_(std::make_unique<QQmlApplicationEngine>())
+MainWindowHarness::MainWindowHarness(QObject* appState) : engine_(std::make_unique<QQmlApplicationEngine>())
 {
     prepareEngine(*engine_);
+    if (appState)
+        engine_->setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(appState)}});
     engine_->load(QUrl(QStringLiteral("qrc:/Rembrix/qml/Main.qml")));
     if (!engine_->rootObjects().isEmpty())
         window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());

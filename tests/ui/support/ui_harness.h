@@ -9,10 +9,11 @@
 
 namespace rembrix::testing {
 
-// The real main window, loaded as the program loads it.
+// The real main window, loaded as the program loads it. Given an application state (an
+// AppState over a library of the test's own), every page uses it instead of the process's.
 class MainWindowHarness {
 public:
-    MainWindowHarness();
+    explicit MainWindowHarness(QObject* appState = nullptr);
 
     bool loaded() const { return window_ != nullptr; }
     QQuickWindow* window() const { return window_; }

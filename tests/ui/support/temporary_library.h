@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app_state.h"
+#include "data/library.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+namespace rembrix::testing {
+
+// A library in a fresh temporary documents folder, with an application state over it.
+struct TemporaryLibrary {
+    QTemporaryDir documents;
+    std::unique_ptr<Library> library;
+    std::unique_ptr<AppState> state;
+
+    TemporaryLibrary() { reopen(); }
+    ~TemporaryLibrary()
+    {
+        state.reset();
+        library.reset();
+    }
+
+    // A new library and state over the same folder, as after a restart of the program.
+    void reopen()
+    {
+        state.reset();
+        library = std::make_unique<Library>([path = documents.path()] { return path; }, QStringLiteral("default"));
+        state = std::make_unique<AppState>(*library);
+    }
+
+    QString filePath(const QString& name) const { return QDir(documents.path()).filePath(name); }
+};
+
+// Runs the event loop until `future` has finished and gives its result.
+template <typename T>
+T awaitResult(QFuture<T> future, int timeoutMs = 30000)
+{
+    if (!future.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<T> watcher;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        if (!future.isFinished())
+            loop.exec();
+    }
+    if constexpr (!std::is_void_v<T>)
+        return future.isFinished() ? future.result() : T{};
+}
+
+} // namespace rembrix::testing
