@@ -89,7 +89,8 @@ void QuestionListModel::setShowQuestion(int row, bool showQuestion)
     if (row < 0 || row >= entries_.size() || entries_[row].b == showQuestion)
         return;
     entries_[row].b = showQuestion;
-    emit dataChanged(index(row), index(row), {ShowQuestionRole});
+    // The texts typed since the row was made are shown again from the card.
+    emit dataChanged(index(row), index(row));
 }
 
 void QuestionListModel::refreshRow(int row)

@@ -86,7 +86,10 @@ Item {
                     cursorShape: Qt.SizeAllCursor
                     // The list around must not take the gesture for a flick.
                     preventStealing: true
-                    onPressed: root.dragStarted(root.index)
+                    onPressed: (mouse) => {
+                        root.dragStarted(root.index)
+                        root.dragMoved(mapToItem(null, mouse.x, mouse.y).y)
+                    }
                     onPositionChanged: (mouse) => root.dragMoved(mapToItem(null, mouse.x, mouse.y).y)
                     onReleased: root.dragEnded()
                     onCanceled: root.dragEnded()

@@ -88,7 +88,7 @@ Item {
                 wrapMode: TextEdit.Wrap
                 readOnly: !root.editable
                 selectByMouse: true
-                activeFocusOnTab: root.editable
+                activeFocusOnTab: true
                 onTextChanged: if (!root._loading) root._report()
                 // Reported once more when the focus leaves, as the field's last word.
                 onActiveFocusChanged: if (!activeFocus) root._report()

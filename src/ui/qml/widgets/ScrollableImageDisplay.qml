@@ -28,7 +28,7 @@ ListView {
         required property string modelData
 
         objectName: "imageCell" + index
-        width: picture.status === Image.Ready ? picture.paintedWidth : 160
+        width: picture.status === Image.Ready ? picture.width : 160
         height: root.height
         clip: true
 
@@ -42,7 +42,8 @@ ListView {
             id: picture
             objectName: "image"
             height: parent.height
-            width: sourceSize.width > 0 ? Math.min(implicitWidth, 4 * height) : 0
+            // A panorama is cut at four times the strip's height.
+            width: Math.min(implicitWidth, 4 * height)
             source: file.source
             // Decoded at the strip's height from the file each time, never kept in a cache.
             sourceSize.height: root.height
