@@ -1,5 +1,7 @@
 #include "home_page_model.h"
 
+#include "future_watch.h"
+
 #include <QTimer>
 
 namespace rembrix {
@@ -8,7 +10,7 @@ HomePageModel::HomePageModel(QObject* parent) : PageModel(parent) {}
 
 void HomePageModel::onStart()
 {
-    appState().fetchTests().then(this, [this](bool loaded) { finishLoading(loaded); });
+    whenFinished(this, appState().fetchTests(), [this](bool loaded) { finishLoading(loaded); });
 }
 
 void HomePageModel::finishLoading(bool loaded)
@@ -32,7 +34,7 @@ void HomePageModel::showFetchError()
     if (isShowingError_)
         return;
     setShowingError(true);
-    showErrorDialog(ErrorType::fetch).then(this, [this] { setShowingError(false); });
+    whenFinished(this, showErrorDialog(ErrorType::fetch), [this] { setShowingError(false); });
 }
 
 void HomePageModel::setShowingError(bool showing)

@@ -1,7 +1,11 @@
 #include "test_home_subpage_model.h"
 
+#include "future_watch.h"
+
 #include "data/file_utils.h"
 #include "model/store_error.h"
+
+#include <QPromise>
 
 #include <uuid/uuid.h>
 
@@ -192,24 +196,31 @@ QFuture<bool> TestHomeSubpageModel::_selectNewImage(int row)
         return QtFuture::makeReadyFuture(false);
     const QString directory = imageDirectory();
     // The card, not its row, receives the image: rows may move while the dialog is open.
-    return picker->pickImage()
-        .then(this,
-              [this, question, directory](const QString& path) {
-                  if (path.isEmpty())
-                      return true;
-                  const QString name = newImageName();
-                  if (!FileUtils::copyFileIn(directory, path, name))
-                      return false;
-                  question->images().append(name);
-                  questions_.refreshRow(questions_.rowOf(question));
-                  return true;
-              })
-        .onFailed(this, [] { return false; });
+    auto added = std::make_shared<QPromise<bool>>();
+    added->start();
+    afterFinished(this, picker->pickImage(), [this, added, question, directory](const QFuture<QString>& picked) {
+        added->addResult(picked.resultCount() > 0 && addImage(question, directory, picked.result()));
+        added->finish();
+    });
+    return added->future();
+}
+
+// An empty path is a cancelled dialog: nothing to add, and nothing went wrong.
+bool TestHomeSubpageModel::addImage(const QuestionPtr& question, const QString& directory, const QString& path)
+{
+    if (path.isEmpty())
+        return true;
+    const QString name = newImageName();
+    if (!FileUtils::copyFileIn(directory, path, name))
+        return false;
+    question->images().append(name);
+    questions_.refreshRow(questions_.rowOf(question));
+    return true;
 }
 
 void TestHomeSubpageModel::selectNewImage(int row)
 {
-    _selectNewImage(row).then(this, [this](bool succeeded) {
+    whenFinished(this, _selectNewImage(row), [this](bool succeeded) {
         if (!succeeded)
             showErrorDialog(ErrorType::save);
     });
@@ -248,7 +259,7 @@ void TestHomeSubpageModel::_validateChanges()
     }
     // Written to the test this page was built for: were the selection to have moved on, the
     // cards must not end up in another test.
-    appState().library().upsertQuestions(checked, test_).then(this, [this](bool written) { finishSave(written); });
+    whenFinished(this, appState().library().upsertQuestions(checked, test_), [this](bool written) { finishSave(written); });
     appState().updateEditingState(Action::endEditingTest);
 }
 
@@ -276,7 +287,7 @@ void TestHomeSubpageModel::deleteQueuedQuestions()
             return !directory.isEmpty() && !FileUtils::readImageFileIn(directory, name);
         });
     }
-    appState().library().deleteQuestions(deletedQuestions_).then(this, [this](bool deleted) {
+    whenFinished(this, appState().library().deleteQuestions(deletedQuestions_), [this](bool deleted) {
         deletedQuestions_ = {};
         if (!deleted) {
             showErrorDialog(ErrorType::save);

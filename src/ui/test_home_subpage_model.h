@@ -80,6 +80,7 @@ protected:
 
 private:
     QList<QuestionEntry> entriesOfTest() const;
+    bool addImage(const QuestionPtr& question, const QString& directory, const QString& path);
     void refreshCanStart();
     void finishSave(bool written);
     void deleteQueuedQuestions();

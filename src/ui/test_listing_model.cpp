@@ -1,5 +1,7 @@
 #include "test_listing_model.h"
 
+#include "future_watch.h"
+
 #include "app_state_access.h"
 
 namespace rembrix {
@@ -206,7 +208,7 @@ void TestListingModel::addTest()
 void TestListingModel::_addTest(const QString& title)
 {
     auto test = std::make_shared<Test>(appState().allTests().size(), title);
-    appState().addTest(test).then(this, [this](bool added) {
+    whenFinished(this, appState().addTest(test), [this](bool added) {
         if (added)
             rebuild();
         else
@@ -231,7 +233,7 @@ void TestListingModel::_saveTests()
     if (saving_)
         return;
     saving_ = true;
-    appState().saveEditedTests(editingTests_).then(this, [this](bool saved) {
+    whenFinished(this, appState().saveEditedTests(editingTests_), [this](bool saved) {
         saving_ = false;
         if (!saved) {
             // The working copy stays and the list stays in edit mode, so the save can be repeated.

@@ -1,5 +1,7 @@
 #include "test_settings_subpage_model.h"
 
+#include "future_watch.h"
+
 #include <algorithm>
 
 namespace rembrix {
@@ -33,7 +35,7 @@ void TestSettingsSubpageModel::changeSwitch(Setter set, bool value)
         return;
     (test.get()->*set)(value);
     emit testChanged();
-    appState().library().upsertTest(test).then(this, [this, test, set, value](bool written) {
+    whenFinished(this, appState().library().upsertTest(test), [this, test, set, value](bool written) {
         if (written)
             return;
         (test.get()->*set)(!value);
@@ -55,7 +57,7 @@ void TestSettingsSubpageModel::_editTestTitle(const QString& title)
     if (!test)
         return;
     test->setTitle(title);
-    appState().library().upsertTest(test).then(this, [this](bool written) {
+    whenFinished(this, appState().library().upsertTest(test), [this](bool written) {
         if (!written)
             showErrorDialog(ErrorType::save);
     });
@@ -77,7 +79,7 @@ void TestSettingsSubpageModel::_deleteTest()
     // The navigator outlives this page, which the new selection replaces.
     QPointer<QObject> pages = navigatorObject();
     AppState* state = &appState();
-    state->deleteTest(test).then(this, [this, state, test, position, pages](bool deleted) {
+    whenFinished(this, state->deleteTest(test), [this, state, test, position, pages](bool deleted) {
         if (!deleted)
             showErrorDialog(ErrorType::save);
         // The renumbering write may fail after the test itself is gone; it must not stay selected.

@@ -30,7 +30,7 @@ bool HomeWindow::open()
     if (!app->loaded())
         return false;
     return QTest::qWaitFor(
-        [this] { return find(QStringLiteral("testListingTree")) || find(QStringLiteral("homeErrorPage")); }, 10000);
+        [this] { return find(QStringLiteral("listingPanel")) || find(QStringLiteral("homeErrorPage")); }, 10000);
 }
 
 QQuickItem* HomeWindow::waitFor(const QString& objectName, int timeoutMs) const

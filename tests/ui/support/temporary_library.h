@@ -20,19 +20,19 @@ struct TemporaryLibrary {
     std::unique_ptr<AppState> state;
 
     TemporaryLibrary() { reopen(); }
-    ~TemporaryLibrary()
-    {
-        state.reset();
-        library.reset();
-    }
+    ~TemporaryLibrary() { close(); }
 
     // A new library and state over the same folder, as after a restart of the program.
     void reopen()
     {
-        state.reset();
+        close();
         library = std::make_unique<Library>([path = documents.path()] { return path; }, QStringLiteral("default"));
         state = std::make_unique<AppState>(*library);
     }
+
+    // Answers still under way reach their pages before the library goes: the store works
+    // through its requests in order, so once a last read is answered every earlier one is.
+    void close();
 
     QString filePath(const QString& name) const { return QDir(documents.path()).filePath(name); }
 };
@@ -52,6 +52,14 @@ T awaitResult(QFuture<T> future, int timeoutMs = 30000)
     }
     if constexpr (!std::is_void_v<T>)
         return future.isFinished() ? future.result() : T{};
+}
+
+inline void TemporaryLibrary::close()
+{
+    if (library)
+        awaitResult(library->getAllTests());
+    state.reset();
+    library.reset();
 }
 
 } // namespace rembrix::testing

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Dialogs
 import QtQuick.Layouts
@@ -20,7 +19,6 @@ RoutePage {
         navigator: root.navigator
         rootNavigator: root.rootNavigator
         imagePicker: dialogPicker
-        onScrollToEndRequested: Qt.callLater(cardList.scrollToEnd)
     }
 
     DialogImagePicker {
@@ -44,153 +42,168 @@ RoutePage {
         message: "表示できるテストがありません"
     }
 
-    ColumnLayout {
+    // Built only for a test: without one the page is the error page alone.
+    Loader {
         anchors.fill: parent
-        visible: pageModel.hasTest
-        spacing: 20
+        active: pageModel.hasTest
+        focus: true
+        sourceComponent: testContent
+    }
 
-        RXAppBar {
-            objectName: "appBar"
-            Layout.fillWidth: true
-            title: pageModel.title
-            actions: [
-                ScaleButton {
-                    objectName: "settingsButton"
-                    onPressed: pageModel.navigateWithEditConfirmation("test_detail/settings")
+    Component {
+        id: testContent
 
-                    Icon { name: "settings"; size: 18 }
-                },
-                ScaleButton {
-                    objectName: "statsButton"
-                    onPressed: pageModel.navigateWithEditConfirmation("test_detail/stats")
-
-                    Icon { name: "stats"; size: 16 }
-                }
-            ]
-        }
-
-        TestOptionsMenu {
-            Layout.fillWidth: true
-            appState: root.appState
-            alerts: root.alerts
-            rootNavigator: root.rootNavigator
-            canStart: pageModel.canStart
-            onStartRequested: pageModel.resetState()
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
+        ColumnLayout {
             spacing: 20
 
-            RXTextField {
-                id: searchField
-                objectName: "searchField"
+            RXAppBar {
+                objectName: "appBar"
                 Layout.fillWidth: true
-                hint: "問題を検索"
-                enabled: !pageModel.isEditing
-                text: pageModel.searchFieldText
-                onTextEdited: pageModel.searchFieldText = text
-                onSubmitted: (text) => pageModel.submitSearch(text)
+                title: pageModel.title
+                actions: [
+                    ScaleButton {
+                        objectName: "settingsButton"
+                        onPressed: pageModel.navigateWithEditConfirmation("test_detail/settings")
+
+                        Icon { name: "settings"; size: 18 }
+                    },
+                    ScaleButton {
+                        objectName: "statsButton"
+                        onPressed: pageModel.navigateWithEditConfirmation("test_detail/stats")
+
+                        Icon { name: "stats"; size: 16 }
+                    }
+                ]
             }
 
-            ScaleButton {
-                objectName: "addQuestionButton"
-                visible: pageModel.isEditing
-                onPressed: pageModel.addQuestion()
-
-                Icon { name: "add"; size: 16 }
+            TestOptionsMenu {
+                Layout.fillWidth: true
+                appState: root.appState
+                alerts: root.alerts
+                rootNavigator: root.rootNavigator
+                canStart: pageModel.canStart
+                onStartRequested: pageModel.resetState()
             }
 
-            ScaleButton {
-                objectName: "editQuestionsButton"
-                onPressed: pageModel.toggleEditing()
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 20
 
-                Icon { name: pageModel.isEditing ? "save" : "edit"; size: 16 }
-            }
-        }
-
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-
-            ErrorPage {
-                objectName: "emptyCardsPage"
-                anchors.fill: parent
-                visible: cardList.count === 0 && !pageModel.isEditing
-                message: "問題集が空です"
-            }
-
-            ReorderableList {
-                id: cardList
-                objectName: "cardList"
-                anchors.fill: parent
-                visible: !(count === 0 && !pageModel.isEditing)
-                model: pageModel.questions
-                cacheBuffer: 400
-                onMoved: (from, gap) => pageModel.moveQuestion(from, gap)
-
-                function scrollToEnd() {
-                    forceLayout()
-                    scrollAnimation.to = Math.max(originY, originY + contentHeight - height)
-                    scrollAnimation.restart()
+                RXTextField {
+                    id: searchField
+                    objectName: "searchField"
+                    Layout.fillWidth: true
+                    hint: "問題を検索"
+                    enabled: !pageModel.isEditing
+                    text: pageModel.searchFieldText
+                    onTextEdited: pageModel.searchFieldText = text
+                    onSubmitted: (text) => pageModel.submitSearch(text)
                 }
 
-                NumberAnimation {
-                    id: scrollAnimation
-                    target: cardList
-                    property: "contentY"
-                    duration: Theme.scrollToEndDuration
-                    easing.type: Easing.InQuad
+                ScaleButton {
+                    objectName: "addQuestionButton"
+                    visible: pageModel.isEditing
+                    onPressed: pageModel.addQuestion()
+
+                    Icon { name: "add"; size: 16 }
                 }
 
-                delegate: Item {
-                    id: row
+                ScaleButton {
+                    objectName: "editQuestionsButton"
+                    onPressed: pageModel.toggleEditing()
 
-                    required property int index
-                    required property string question
-                    required property string answer
-                    required property var images
-                    required property bool showQuestion
-                    required property bool matchesSearch
+                    Icon { name: pageModel.isEditing ? "save" : "edit"; size: 16 }
+                }
+            }
 
-                    objectName: "cardRow" + index
-                    width: ListView.view.width
-                    // A row that does not match the search keeps its place at no height.
-                    height: matchesSearch ? frame.height : 0
-                    visible: matchesSearch
-                    z: cardList.dragIndex === index ? 1 : 0
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
 
-                    Component.onCompleted: if (pageModel.takeIsNew(index)) card.slideIn()
+                ErrorPage {
+                    objectName: "emptyCardsPage"
+                    anchors.fill: parent
+                    visible: cardList.count === 0 && !pageModel.isEditing
+                    message: "問題集が空です"
+                }
 
-                    AnimatedEditorView {
-                        id: frame
-                        width: parent.width
-                        index: row.index
-                        inEditMode: pageModel.isEditing
-                        alerts: root.alerts
-                        deleteAction: () => pageModel.deleteQuestion(row.index)
-                        selectImageAction: row.showQuestion ? () => pageModel.selectNewImage(row.index) : null
-                        transform: Translate { y: cardList.dragIndex === row.index ? cardList.dragOffset : 0 }
-                        onDragStarted: (index) => cardList.startDrag(index)
-                        onDragMoved: (sceneY) => cardList.moveDrag(sceneY)
-                        onDragEnded: cardList.endDrag()
+                ReorderableList {
+                    id: cardList
+                    objectName: "cardList"
+                    anchors.fill: parent
+                    visible: !(count === 0 && !pageModel.isEditing)
+                    model: pageModel.questions
+                    cacheBuffer: 400
+                    onMoved: (from, gap) => pageModel.moveQuestion(from, gap)
 
-                        QuestionView {
-                            id: card
-                            objectName: "questionView"
-                            width: parent ? parent.width : 0
-                            height: implicitHeight
-                            clip: true
-                            questionText: row.question
-                            answerText: row.answer
-                            images: row.images
-                            imageDirectory: pageModel.imageDirectory
-                            showQuestion: row.showQuestion
-                            editable: pageModel.isEditing
-                            onSideSwitched: (value) => pageModel.setShowQuestion(row.index, value)
-                            onQuestionEdited: (text) => pageModel.setQuestionText(row.index, text)
-                            onAnswerEdited: (text) => pageModel.setAnswerText(row.index, text)
-                            onImageDeleteRequested: (imageIndex) => pageModel.deleteImage(row.index, imageIndex)
+                    Connections {
+                        target: pageModel
+                        function onScrollToEndRequested() { Qt.callLater(cardList.scrollToEnd) }
+                    }
+
+                    function scrollToEnd() {
+                        forceLayout()
+                        scrollAnimation.to = Math.max(originY, originY + contentHeight - height)
+                        scrollAnimation.restart()
+                    }
+
+                    NumberAnimation {
+                        id: scrollAnimation
+                        target: cardList
+                        property: "contentY"
+                        duration: Theme.scrollToEndDuration
+                        easing.type: Easing.InQuad
+                    }
+
+                    delegate: Item {
+                        id: row
+
+                        required property int index
+                        required property string question
+                        required property string answer
+                        required property var images
+                        required property bool showQuestion
+                        required property bool matchesSearch
+
+                        objectName: "cardRow" + index
+                        width: ListView.view.width
+                        // A row that does not match the search keeps its place at no height.
+                        height: matchesSearch ? frame.height : 0
+                        visible: matchesSearch
+                        z: cardList.dragIndex === index ? 1 : 0
+
+                        Component.onCompleted: if (pageModel.takeIsNew(index)) card.slideIn()
+
+                        AnimatedEditorView {
+                            id: frame
+                            width: parent.width
+                            index: row.index
+                            inEditMode: pageModel.isEditing
+                            alerts: root.alerts
+                            deleteAction: () => pageModel.deleteQuestion(row.index)
+                            selectImageAction: row.showQuestion ? () => pageModel.selectNewImage(row.index) : null
+                            transform: Translate { y: cardList.dragIndex === row.index ? cardList.dragOffset : 0 }
+                            onDragStarted: (index) => cardList.startDrag(index)
+                            onDragMoved: (sceneY) => cardList.moveDrag(sceneY)
+                            onDragEnded: cardList.endDrag()
+
+                            QuestionView {
+                                id: card
+                                objectName: "questionView"
+                                width: parent ? parent.width : 0
+                                height: implicitHeight
+                                clip: true
+                                questionText: row.question
+                                answerText: row.answer
+                                images: row.images
+                                imageDirectory: pageModel.imageDirectory
+                                showQuestion: row.showQuestion
+                                editable: pageModel.isEditing
+                                onSideSwitched: (value) => pageModel.setShowQuestion(row.index, value)
+                                onQuestionEdited: (text) => pageModel.setQuestionText(row.index, text)
+                                onAnswerEdited: (text) => pageModel.setAnswerText(row.index, text)
+                                onImageDeleteRequested: (imageIndex) => pageModel.deleteImage(row.index, imageIndex)
+                            }
                         }
                     }
                 }

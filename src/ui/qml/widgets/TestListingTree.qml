@@ -10,7 +10,7 @@ Rectangle {
     property alias alerts: listModel.alerts
     readonly property TestListingModel model: listModel
 
-    objectName: "testListingTree"
+    objectName: "listingPanel"
     color: Theme.pale
     radius: Theme.radius
     clip: true
