@@ -152,7 +152,7 @@ private slots:
         QVERIFY(home->waitGone("dialogMessage"));
         QTRY_VERIFY(!model->property("isShowingError").toBool());
         QVERIFY(home->find("homeErrorPage"));
-        QVERIFY(!home->find("testListingTree"));
+        QVERIFY(!home->find("listingPanel"));
     }
 
     void addingATestPutsItLastUnselectedAndStoresIt()
