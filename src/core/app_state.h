@@ -27,6 +27,9 @@ public:
 
     explicit AppState(Library& library, QObject* parent = nullptr);
 
+    // The library behind this state; screens write cards and image files through the same one.
+    Library& library() const { return library_; }
+
     // In ascending order; the test at position i has order i.
     const QList<TestPtr>& allTests() const { return allTests_; }
 
@@ -35,9 +38,6 @@ public:
     void setSelectedTest(TestPtr test);
 
     EditingState editingState() const { return editingState_; }
-
-    // The store behind this state, for the screens that read or write beside it.
-    Library& library() const { return library_; }
 
     QFuture<bool> fetchTests();
     // The caller has given the test its order (the number of tests) and its title.

@@ -94,7 +94,7 @@ private slots:
 
     void init()
     {
-        app_ = std::make_unique<MainWindowHarness>();
+        app_ = std::make_unique<MainWindowHarness>(&processAppState());
         QVERIFY(app_->loaded());
     }
 

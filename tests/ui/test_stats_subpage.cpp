@@ -86,7 +86,7 @@ private slots:
 
     void init()
     {
-        app_ = std::make_unique<MainWindowHarness>();
+        app_ = std::make_unique<MainWindowHarness>(&processAppState());
         QVERIFY(app_->loaded());
     }
 
@@ -146,8 +146,10 @@ private slots:
 
     void withoutASelectedTestThereIsNothingToShow()
     {
+        // The home page selects the first test it lists; take that selection away again.
+        processAppState().setSelectedTest(nullptr);
         openStats();
-        QVERIFY(onPage("message"));
+        QTRY_VERIFY(onPage("message"));
         QCOMPARE(rembrix::testing::textOf(onPage("message")), QStringLiteral("表示できるテストがありません"));
         QVERIFY(!onPage("appBar"));
         QVERIFY(!onPage("statsLoader"));

@@ -10,6 +10,8 @@ ApplicationWindow {
 
     readonly property StackNavigator navigator: rootNavigator.navigator
     readonly property PopupAlertPresenter alerts: alertPresenter
+    // Given by whoever loads the window with a library of its own; null means the process's.
+    property QtObject appState: null
 
     objectName: "mainWindow"
     title: "Rembrix"
@@ -46,6 +48,7 @@ ApplicationWindow {
         anchors.fill: parent
         focus: true
         alerts: alertPresenter
+        appState: root.appState
         initialRoute: "/"
         routes: ({
             "/": homePage,

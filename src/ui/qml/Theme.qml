@@ -35,6 +35,8 @@ QtObject {
     readonly property int shakeDuration: 480
     readonly property int loaderCycleDuration: 2000
     readonly property int editorSwitchDuration: 100
+    readonly property int cardSlideDuration: 300
+    readonly property int scrollToEndDuration: 300
 
     function withAlpha(colour: color, alpha: real): color {
         return Qt.rgba(colour.r, colour.g, colour.b, alpha)

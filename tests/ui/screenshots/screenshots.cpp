@@ -2,14 +2,17 @@
 // people who review the look. Usage: rembrix_screenshots <output folder> <gallery qml>
 #include "alert_texts.h"
 #include "app_setup.h"
+#include "app_state_access.h"
 #include "popup_alert_presenter.h"
 #include "stack_navigator.h"
 #include "support/temporary_library.h"
+#include "support/home_fixture.h"
 #include "support/ui_harness.h"
 #include "test_page_model.h"
 
 #include <QDir>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QQuickView>
 #include <QTest>
@@ -146,6 +149,48 @@ bool saveExamScreens(testing::MainWindowHarness& app, testing::TemporaryLibrary&
     return ok;
 }
 
+QList<testing::SeedTest> sampleLibrary()
+{
+    return {
+        {QStringLiteral(u"英単語 第一章"),
+         {{QStringLiteral("apple"), QStringLiteral(u"りんご")},
+          {QStringLiteral("dog"), QStringLiteral(u"犬・イヌ")},
+          {QStringLiteral("library"), QStringLiteral(u"図書館")},
+          {QStringLiteral("to look [for]"), QStringLiteral(u"探す")}}},
+        {QStringLiteral(u"日本史 鎌倉時代から室町時代までの重要な出来事と人物のまとめ（期末試験対策）")},
+        {QStringLiteral(u"化学 元素記号")},
+        {QStringLiteral(u"地理")},
+    };
+}
+
+// The first card of the first test shows a picture.
+void addSampleImage(testing::HomeWindow& window)
+{
+    const QString name = QStringLiteral("5a6e4c3e-0000-1000-8000-000000000001");
+    QImage image(360, 200, QImage::Format_RGB32);
+    image.fill(QColor("#F6E8EA"));
+    for (int x = 0; x < 360; x += 40)
+        for (int y = 0; y < 200; y += 40)
+            if ((x + y) / 40 % 2 == 0)
+                image.setPixelColor(x + 10, y + 10, QColor("#EF626C"));
+    QPainter painter(&image);
+    painter.setBrush(QColor("#EF626C"));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPoint(180, 110), 70, 70);
+    painter.setBrush(QColor("#312F2F"));
+    painter.drawRect(176, 20, 8, 30);
+    painter.end();
+    image.save(window.library.filePath(name), "PNG");
+    auto tests = testing::awaitResult(window.library.library->getAllTests()).value_or(QList<TestPtr>());
+    if (tests.isEmpty())
+        return;
+    auto cards = tests.first()->getOrderedQuestions();
+    if (cards.empty())
+        return;
+    cards.front()->images().append(name);
+    testing::awaitResult(window.library.library->upsertQuestions({cards.front()}, tests.first()));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -162,19 +207,30 @@ int main(int argc, char* argv[])
     folder.mkpath(QStringLiteral("."));
     bool ok = true;
 
-    testing::MainWindowHarness app;
-    if (!app.loaded())
+    testing::HomeWindow window(sampleLibrary());
+    addSampleImage(window);
+    if (!window.open())
         return 1;
+    testing::MainWindowHarness& app = *window.app;
     auto* alerts = app.object<PopupAlertPresenter>(QStringLiteral("alerts"));
     ok &= save(app.window(), folder, QStringLiteral("main_home"));
+
+    window.clickItem(QStringLiteral("editQuestionsButton"));
+    window.clickItem(QStringLiteral("addQuestionButton"));
+    ok &= save(app.window(), folder, QStringLiteral("main_cards_editing"));
+    window.clickItem(QStringLiteral("settingsButton"));
+    window.clickItem(QStringLiteral("confirmButton"));
+    ok &= save(app.window(), folder, QStringLiteral("main_settings"));
+    window.clickItem(QStringLiteral("backButton"));
+    window.clickItem(QStringLiteral("editTestsButton"));
+    ok &= save(app.window(), folder, QStringLiteral("main_listing_editing"));
+    window.clickItem(QStringLiteral("editTestsButton"));
 
     auto* detail = app.find(QStringLiteral("testDetailNavigator"));
     auto* detailNavigator = detail ? detail->property("navigator").value<StackNavigator*>() : nullptr;
     if (detailNavigator) {
         detailNavigator->push(QStringLiteral("test_detail/stats"));
         ok &= save(app.window(), folder, QStringLiteral("main_stats"));
-        detailNavigator->reset(QStringLiteral("test_detail/settings"));
-        ok &= save(app.window(), folder, QStringLiteral("main_settings"));
         detailNavigator->reset(QStringLiteral("test_detail/home"));
     }
 
@@ -207,7 +263,9 @@ int main(int argc, char* argv[])
     ok &= save(app.window(), folder, QStringLiteral("dialog_title_rename"));
     closeDialogs(app);
 
-    ok &= saveExamScreens(app, library, folder);
+    // The runs use the program's own state, kept in the temporary library above.
+    testing::MainWindowHarness examApp(&processAppState());
+    ok &= examApp.loaded() && saveExamScreens(examApp, library, folder);
 
     QQuickView gallery;
     prepareEngine(*gallery.engine());

@@ -1,21 +1,36 @@
 #include "ui_harness.h"
 
 #include "app_setup.h"
+#include "support/scratch_library.h"
 
 #include <QKeyEvent>
 #include <QTest>
 
 namespace rembrix::testing {
 
-MainWindowHarness::MainWindowHarness() : engine_(std::make_unique<QQmlApplicationEngine>())
+MainWindowHarness::MainWindowHarness(QObject* appState) : engine_(std::make_unique<QQmlApplicationEngine>())
 {
     prepareEngine(*engine_);
+    if (!appState) {
+        ownLibrary_ = std::make_unique<ScratchLibrary>();
+        appState = ownLibrary_->state.get();
+    }
+    engine_->setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(appState)}});
     engine_->load(QUrl(QStringLiteral("qrc:/Rembrix/qml/Main.qml")));
     if (!engine_->rootObjects().isEmpty())
         window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
     if (window_ && !QTest::qWaitForWindowExposed(window_))
         qWarning("the main window was never exposed");
+    // The home page loads the tests first; a window closed while its library is still
+    // answering would leave the answer nowhere to go.
+    if (window_ && !QTest::qWaitFor([this] {
+            return find(QStringLiteral("listingPanel")) || find(QStringLiteral("homeErrorPage"));
+        }, 10000))
+        qWarning("the home page never finished loading");
 }
+
+// The window goes before the library its pages use.
+MainWindowHarness::~MainWindowHarness() { engine_.reset(); }
 
 QQuickItem* MainWindowHarness::find(const QString& objectName, bool visibleOnly) const
 {

@@ -9,10 +9,15 @@
 
 namespace rembrix::testing {
 
-// The real main window, loaded as the program loads it.
+struct ScratchLibrary;
+
+// The real main window, loaded as the program loads it. Given an application state (an
+// AppState over a library of the test's own), every page uses it; without one the window gets
+// an empty library of its own, so that no test reaches the documents folder of whoever runs it.
 class MainWindowHarness {
 public:
-    MainWindowHarness();
+    explicit MainWindowHarness(QObject* appState = nullptr);
+    ~MainWindowHarness();
 
     bool loaded() const { return window_ != nullptr; }
     QQuickWindow* window() const { return window_; }
@@ -28,6 +33,7 @@ public:
     }
 
 private:
+    std::unique_ptr<ScratchLibrary> ownLibrary_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QQuickWindow* window_ = nullptr;
 };

@@ -17,8 +17,11 @@ Item {
     // What the handle drags, if the list wants the drag done for it.
     property Item dragTarget: null
 
-    // The handle was pressed: the list starts moving the row at `index` at once.
+    // The handle was pressed: the list starts moving the row at `index` at once. While it is
+    // held, dragMoved reports the pointer's height in the window; letting go ends the drag.
     signal dragStarted(int index)
+    signal dragMoved(real sceneY)
+    signal dragEnded()
 
     // The controls stay on screen while they slide out.
     property bool _controlsShown: false
@@ -81,7 +84,15 @@ Item {
                     anchors.fill: parent
                     drag.target: root.dragTarget
                     cursorShape: Qt.SizeAllCursor
-                    onPressed: root.dragStarted(root.index)
+                    // The list around must not take the gesture for a flick.
+                    preventStealing: true
+                    onPressed: (mouse) => {
+                        root.dragStarted(root.index)
+                        root.dragMoved(mapToItem(null, mouse.x, mouse.y).y)
+                    }
+                    onPositionChanged: (mouse) => root.dragMoved(mapToItem(null, mouse.x, mouse.y).y)
+                    onReleased: root.dragEnded()
+                    onCanceled: root.dragEnded()
                 }
             }
 

@@ -11,7 +11,10 @@ StackView {
     required property var routes
     required property string initialRoute
     property PopupAlertPresenter alerts: null
+    property QtObject appState: null
     readonly property alias navigator: navigator
+    // The window's navigator, for pages that open whole-window routes from inside a pane.
+    property StackNavigator rootNavigator: navigator
 
     // Pages slide in and out; nothing of them may cross into the panes beside.
     clip: true
@@ -21,7 +24,9 @@ StackView {
             routeName: route,
             routeArguments: routeArguments ?? {},
             navigator: navigator,
-            alerts: root.alerts
+            rootNavigator: root.rootNavigator,
+            alerts: root.alerts,
+            appState: root.appState
         }
     }
 

@@ -1,34 +1,70 @@
 import QtQuick
 import Rembrix
 
-// Route "/": the list of tests on the left, the selected test's pages on the right. The list
-// itself comes with the application state; until then its panel stands empty.
+// Route "/": once the tests are loaded, the list of tests on the left and the selected test's
+// pages on the right.
 RoutePage {
     id: root
 
     objectName: "homePage"
 
-    Rectangle {
-        id: listingPanel
-        objectName: "listingPanel"
-        x: 20
-        y: 20
-        width: 220
-        height: parent.height - 40
-        radius: Theme.radius
-        color: Theme.pale
-        clip: true
+    HomePageModel {
+        id: model
+        objectName: "homePageModel"
+        appState: root.appState
+        alerts: root.alerts
+        navigator: root.navigator
     }
 
-    TestDetailNavigator {
-        objectName: "testDetailNavigator"
-        anchors.left: listingPanel.right
-        anchors.leftMargin: 20
-        anchors.right: parent.right
-        anchors.rightMargin: 20
-        anchors.top: parent.top
-        anchors.topMargin: 20
-        anchors.bottom: parent.bottom
-        alerts: root.alerts
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+        visible: model.status === HomePageModel.Loading
+
+        StaticLoader {
+            objectName: "homeLoader"
+            anchors.fill: parent
+        }
+    }
+
+    ErrorPage {
+        objectName: "homeErrorPage"
+        anchors.fill: parent
+        margin: 20
+        visible: model.status === HomePageModel.Failed
+        message: "エラーが発生しました"
+    }
+
+    Loader {
+        id: panes
+        anchors.fill: parent
+        active: model.status === HomePageModel.Loaded
+        focus: true
+        sourceComponent: Item {
+            TestListingTree {
+                id: listing
+                x: 20
+                y: 20
+                width: 220
+                height: parent.height - 40
+                appState: root.appState
+                alerts: root.alerts
+            }
+
+            TestDetailNavigator {
+                objectName: "testDetailNavigator"
+                anchors.left: listing.right
+                anchors.leftMargin: 20
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.top: parent.top
+                anchors.topMargin: 20
+                anchors.bottom: parent.bottom
+                alerts: root.alerts
+                appState: root.appState
+                rootNavigator: root.navigator
+                focus: true
+            }
+        }
     }
 }

@@ -1,13 +1,104 @@
 import QtQuick
 import Rembrix
 
-// The options of the selected test.
-SubpageFrame {
+// The selected test's name, its two answer options and its deletion, each written at once.
+RoutePage {
+    id: root
+
+    readonly property TestSettingsSubpageModel model: pageModel
+
     objectName: "testSettingsSubpage"
-    title: "設定"
+
+    TestSettingsSubpageModel {
+        id: pageModel
+        objectName: "testSettingsSubpageModel"
+        appState: root.appState
+        alerts: root.alerts
+        navigator: root.navigator
+        rootNavigator: root.rootNavigator
+    }
+
+    RXAppBar {
+        id: bar
+        objectName: "appBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        title: "設定"
+        leading: ScaleButton {
+            objectName: "backButton"
+            onPressed: root.navigator.pop()
+
+            Icon { name: "back"; size: 20 }
+        }
+    }
 
     ErrorPage {
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: bar.bottom
+        anchors.topMargin: 20
+        anchors.bottom: parent.bottom
+        visible: !pageModel.hasTest
         message: "表示できるテストがありません"
+    }
+
+    Column {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: bar.bottom
+        anchors.topMargin: 20
+        spacing: 10
+        visible: pageModel.hasTest
+
+        TestSettingListing {
+            width: parent.width
+            label: "テスト名を変える"
+            control: ScaleButton {
+                objectName: "renameButton"
+                onPressed: pageModel.renameTest()
+
+                Icon { name: "switch"; size: 24 }
+            }
+        }
+
+        TestSettingListing {
+            width: parent.width
+            label: "10%の誤差を許容する"
+            control: RXSwitch {
+                objectName: "allowErrorSwitch"
+                checked: pageModel.allowError
+                onToggled: {
+                    pageModel.allowError = checked
+                    // The model decides: a failed write turns the switch back.
+                    checked = Qt.binding(() => pageModel.allowError)
+                }
+            }
+        }
+
+        TestSettingListing {
+            width: parent.width
+            label: "問題と解答を逆にする"
+            control: RXSwitch {
+                objectName: "flipTermsSwitch"
+                checked: pageModel.flipTerms
+                onToggled: {
+                    pageModel.flipTerms = checked
+                    // The model decides: a failed write turns the switch back.
+                    checked = Qt.binding(() => pageModel.flipTerms)
+                }
+            }
+        }
+
+        TestSettingListing {
+            width: parent.width
+            label: "テスト削除"
+            control: ScaleButton {
+                objectName: "deleteTestButton"
+                onPressed: pageModel.deleteTest()
+
+                Icon { name: "delete"; size: 24 }
+            }
+        }
     }
 }

@@ -1,0 +1,76 @@
+#include "page_model.h"
+
+#include "app_state_access.h"
+
+#include <QLoggingCategory>
+
+namespace rembrix {
+
+Q_LOGGING_CATEGORY(lcPageModel, "rembrix.pages")
+
+namespace {
+
+Navigator* asNavigator(QObject* object, const char* which)
+{
+    auto* navigator = qobject_cast<Navigator*>(object);
+    if (!navigator)
+        qCWarning(lcPageModel) << "no" << which << "navigator; the move is skipped";
+    return navigator;
+}
+
+} // namespace
+
+PageModel::PageModel(QObject* parent) : QObject(parent) {}
+
+AppState& PageModel::appState() const
+{
+    return appState_ ? *appState_ : processAppState();
+}
+
+void PageModel::setAppState(QObject* state)
+{
+    if (started_) {
+        qCWarning(lcPageModel) << "the application state of a started page cannot change";
+        return;
+    }
+    auto* given = qobject_cast<AppState*>(state);
+    if (given == appState_)
+        return;
+    appState_ = given;
+    emit appStateChanged();
+}
+
+void PageModel::setAlertsProperty(QObject* presenter)
+{
+    if (setAlerts(presenter))
+        emit alertsChanged();
+}
+
+void PageModel::setNavigator(QObject* navigator)
+{
+    if (navigator == navigator_)
+        return;
+    navigator_ = navigator;
+    emit navigatorChanged();
+}
+
+void PageModel::setRootNavigator(QObject* navigator)
+{
+    if (navigator == rootNavigator_)
+        return;
+    rootNavigator_ = navigator;
+    emit rootNavigatorChanged();
+}
+
+void PageModel::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    onStart();
+}
+
+Navigator* PageModel::navigator() const { return asNavigator(navigator_, "page"); }
+Navigator* PageModel::rootNavigator() const { return asNavigator(rootNavigator_, "root"); }
+
+} // namespace rembrix

@@ -1,0 +1,108 @@
+import QtQuick
+import Rembrix
+
+// One card: the side switch and a box in the side's colour with the side's text, editable
+// while the test is being edited, and on the question side the card's images.
+Item {
+    id: root
+
+    property string questionText
+    property string answerText
+    property var images: []
+    property string imageDirectory
+    property bool showQuestion: true
+    // The test is being edited: the texts can change and images be deleted.
+    property bool editable: false
+
+    signal sideSwitched(bool showQuestion)
+    signal questionEdited(string text)
+    signal answerEdited(string text)
+    signal imageDeleteRequested(int imageIndex)
+
+    // True while the field is being filled from the card rather than typed into.
+    property bool _loading: false
+
+    implicitHeight: Math.max(sideSwitch.height, box.height)
+
+    function _load() {
+        _loading = true
+        field.text = showQuestion ? questionText : answerText
+        _loading = false
+    }
+
+    function _report() {
+        if (showQuestion)
+            questionEdited(field.text)
+        else
+            answerEdited(field.text)
+    }
+
+    Component.onCompleted: _load()
+    onShowQuestionChanged: _load()
+
+    ScaleButton {
+        id: sideSwitch
+        objectName: "sideSwitch"
+        onPressed: root.sideSwitched(!root.showQuestion)
+
+        Icon { name: "switch"; size: 18 }
+    }
+
+    Rectangle {
+        id: box
+        objectName: "cardBox"
+        anchors.left: sideSwitch.right
+        anchors.leftMargin: 10
+        anchors.right: parent.right
+        height: content.height + 20
+        radius: Theme.radius
+        color: root.showQuestion ? Theme.pale : Theme.accent
+
+        Text {
+            id: sideLabel
+            objectName: "sideLabel"
+            x: 10
+            y: 10
+            text: root.showQuestion ? "問" : "答"
+            font: Theme.bodyLarge
+            color: root.showQuestion ? Theme.accent : Theme.background
+        }
+
+        Column {
+            id: content
+            anchors.left: sideLabel.right
+            anchors.leftMargin: 10
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            y: 10
+            spacing: 10
+
+            TextEdit {
+                id: field
+                objectName: "cardText"
+                width: parent.width
+                font: Theme.bodyMedium
+                color: root.showQuestion ? Theme.dark : Theme.background
+                selectionColor: Theme.withAlpha(color, 0.3)
+                selectedTextColor: color
+                wrapMode: TextEdit.Wrap
+                readOnly: !root.editable
+                selectByMouse: true
+                activeFocusOnTab: true
+                onTextChanged: if (!root._loading) root._report()
+                // Reported once more when the focus leaves, as the field's last word.
+                onActiveFocusChanged: if (!activeFocus) root._report()
+            }
+
+            ScrollableImageDisplay {
+                objectName: "imageStrip"
+                width: parent.width
+                height: 200
+                visible: root.showQuestion && root.images.length > 0
+                images: visible ? root.images : []
+                directory: root.imageDirectory
+                deleteAction: root.editable ? (imageIndex) => root.imageDeleteRequested(imageIndex) : null
+            }
+        }
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "page_model.h"
+
+#include <QAbstractListModel>
+
+namespace rembrix {
+
+// The list of tests on the home page and its own editor: one row per test, or per entry of
+// the working copy while the order is being edited. Rows are chosen, added, reordered by
+// their handles and saved together.
+class TestListingModel : public QAbstractListModel, public AlertMixin, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QObject* alerts READ alerts WRITE setAlertsProperty NOTIFY alertsChanged)
+    Q_PROPERTY(QObject* appState READ appStateObject WRITE setAppState NOTIFY appStateChanged)
+    Q_PROPERTY(bool inEditMode READ inEditMode NOTIFY inEditModeChanged)
+    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
+
+public:
+    enum Role { TitleRole = Qt::UserRole + 1, IsSelectedRole };
+
+    explicit TestListingModel(QObject* parent = nullptr);
+    ~TestListingModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    AppState& appState() const;
+    QObject* appStateObject() const { return appState_; }
+    void setAppState(QObject* state);
+    void setAlertsProperty(QObject* presenter);
+
+    bool inEditMode() const;
+    int selectedIndex() const { return selectedIndex_; }
+    const QList<EditingTest>& editingTests() const { return editingTests_; }
+
+    void classBegin() override {}
+    void componentComplete() override { start(); }
+    void start();
+
+    // A row was tapped.
+    Q_INVOKABLE void select(int position);
+    // The add button: asks for a title, then adds the test at the end.
+    Q_INVOKABLE void addTest();
+    // The edit/save button.
+    Q_INVOKABLE void toggleEditing();
+    // A row dragged from `from` and dropped into the gap `gap`, counted before it was taken out.
+    Q_INVOKABLE void moveRow(int from, int gap);
+
+    void _addTest(const QString& title);
+    void _saveTests();
+    int _indexOfTest(const TestPtr& test) const;
+
+signals:
+    void alertsChanged();
+    void appStateChanged();
+    void inEditModeChanged();
+    void selectedIndexChanged();
+
+private:
+    void rebuild();
+    void adjustSelectedIndex();
+    void setSelectedIndex(int index);
+    void followSelectedTest();
+    void onEditingStateChanged();
+    void selectNow(int position);
+    int positionInAllTests(const TestPtr& test) const;
+
+    QPointer<AppState> appState_;
+    bool started_ = false;
+    bool wasEditing_ = false;
+    bool saving_ = false;
+    int selectedIndex_ = -1;
+    QList<EditingTest> editingTests_;
+    TestPtr listenedTest_;
+    Test::ListenerId titleListener_ = 0;
+    // What the rows showed at the last build, to tell a new layout from changed texts.
+    QList<const Test*> shownTests_;
+    bool shownInEditMode_ = false;
+};
+
+} // namespace rembrix

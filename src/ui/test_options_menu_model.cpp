@@ -1,0 +1,39 @@
+#include "test_options_menu_model.h"
+
+#include "model/test_mode.h"
+
+namespace rembrix {
+
+TestOptionsMenuModel::TestOptionsMenuModel(QObject* parent) : PageModel(parent) {}
+
+QStringList TestOptionsMenuModel::labels() const
+{
+    QStringList labels;
+    for (TestMode mode : kAllTestModes)
+        labels.append(label(mode));
+    return labels;
+}
+
+void TestOptionsMenuModel::select(int position)
+{
+    const std::optional<TestMode> mode = testModeAt(position);
+    if (!mode)
+        return;
+    const QString route = QStringLiteral("/exams/") + name(*mode);
+    _onOptionSelect([this, route] {
+        emit startRequested();
+        if (Navigator* root = rootNavigator())
+            root->push(route);
+    });
+}
+
+void TestOptionsMenuModel::_onOptionSelect(std::function<void()> start)
+{
+    if (appState().editingState() == AppState::EditingState::notEditing) {
+        start();
+        return;
+    }
+    showConfirmationDialog(std::move(start), confirmationOf(ConfirmationType::unsavedEdits));
+}
+
+} // namespace rembrix

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "page_model.h"
+
+namespace rembrix {
+
+// The selected test's settings: its name, its two answer options and its deletion. Every
+// change is written at once.
+class TestSettingsSubpageModel : public PageModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool hasTest READ hasTest NOTIFY testChanged)
+    Q_PROPERTY(QString title READ title NOTIFY testChanged)
+    Q_PROPERTY(bool allowError READ allowError WRITE setAllowError NOTIFY testChanged)
+    Q_PROPERTY(bool flipTerms READ flipTerms WRITE setFlipTerms NOTIFY testChanged)
+
+public:
+    explicit TestSettingsSubpageModel(QObject* parent = nullptr);
+    ~TestSettingsSubpageModel() override;
+
+    bool hasTest() const { return test_ != nullptr; }
+    QString title() const { return test_ ? test_->title() : QString(); }
+    bool allowError() const { return test_ && test_->allowError(); }
+    bool flipTerms() const { return test_ && test_->flipTerms(); }
+
+    void setAllowError(bool value);
+    void setFlipTerms(bool value);
+    // The rename button: the title dialog, then _editTestTitle.
+    Q_INVOKABLE void renameTest();
+    // The delete button: the confirmation, then _deleteTest.
+    Q_INVOKABLE void deleteTest();
+
+    void _editTestTitle(const QString& title);
+    void _deleteTest();
+
+signals:
+    void testChanged();
+
+protected:
+    void onStart() override;
+
+private:
+    using Setter = void (Test::*)(bool);
+    void changeSwitch(Setter set, bool value);
+    void _pushNewTestDetail();
+
+    TestPtr test_;
+    Test::ListenerId titleListener_ = 0;
+};
+
+} // namespace rembrix
