@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QTimer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -38,11 +39,16 @@ constexpr const char* kChildArgument = "--measure-start-up";
 template <typename Ready>
 void whenHomeListIsShown(QQuickWindow& window, Ready ready)
 {
-    processAppState().fetchTests().then(&window, [&window, ready](bool fetched) {
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [ready, fetched] { ready(fetched); },
-                         Qt::SingleShotConnection);
-        window.update();
-    });
+    // The home page loads the tests as it is built; the frame after that shows its list.
+    QObject::connect(
+        &processAppState(), &AppState::allTestsChanged, &window,
+        [&window, ready] {
+            QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [ready] { ready(true); },
+                             Qt::SingleShotConnection);
+            window.update();
+        },
+        Qt::SingleShotConnection);
+    QTimer::singleShot(120000, &window, [ready] { ready(false); });
 }
 
 int measureOneStart(int argc, char** argv)
