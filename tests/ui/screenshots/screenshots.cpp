@@ -91,8 +91,10 @@ bool saveExamScreens(testing::MainWindowHarness& app, testing::TemporaryLibrary&
          {QStringLiteral(u"犬"), QStringLiteral(u"dog")},
          {QStringLiteral(u"この図形は？"), QStringLiteral(u"円"), {image}},
          {QStringLiteral(u"猫"), QStringLiteral(u"cat")}});
-    if (!test)
+    if (!test) {
+        qWarning() << "could not store the sample test for the runs";
         return false;
+    }
     auto* root = app.find(QStringLiteral("rootNavigator"))->property("navigator").value<StackNavigator*>();
 
     root->push(QStringLiteral("/exams/full"));
@@ -263,8 +265,13 @@ int main(int argc, char* argv[])
     ok &= save(app.window(), folder, QStringLiteral("dialog_title_rename"));
     closeDialogs(app);
 
-    // The runs use the program's own state, kept in the temporary library above.
+    // The runs use the program's own state, kept in the temporary library above. Only one
+    // store named "default" may be open in a process, so the sample library closes first.
+    window.app.reset();
+    window.library.close();
     testing::MainWindowHarness examApp(&processAppState());
+    if (!examApp.loaded())
+        qWarning() << "the window for the runs did not load";
     ok &= examApp.loaded() && saveExamScreens(examApp, library, folder);
 
     QQuickView gallery;
