@@ -394,28 +394,10 @@ void ObjectStore::changeLinks(const LinkChanges& changes)
             clear.bind(2, changes.ownerId);
             clear.exec();
         }
-        if (!changes.linked.empty()) {
-            SQLite::Statement& link = statement("INSERT OR IGNORE INTO links(link_id, " + owner + ", " + other
-                                                + ") VALUES(?, ?, ?)");
-            for (ObjectId target : changes.linked) {
-                link.bind(1, resolved.linkId);
-                link.bind(2, changes.ownerId);
-                link.bind(3, target);
-                link.exec();
-                link.reset();
-            }
-        }
-        if (!changes.unlinked.empty()) {
-            SQLite::Statement& unlink = statement("DELETE FROM links WHERE link_id = ? AND " + owner + " = ? AND "
-                                                  + other + " = ?");
-            for (ObjectId target : changes.unlinked) {
-                unlink.bind(1, resolved.linkId);
-                unlink.bind(2, changes.ownerId);
-                unlink.bind(3, target);
-                unlink.exec();
-                unlink.reset();
-            }
-        }
+        runForEachTarget("INSERT OR IGNORE INTO links(link_id, " + owner + ", " + other + ") VALUES(?, ?, ?)",
+                         resolved.linkId, changes.ownerId, changes.linked);
+        runForEachTarget("DELETE FROM links WHERE link_id = ? AND " + owner + " = ? AND " + other + " = ?",
+                         resolved.linkId, changes.ownerId, changes.unlinked);
     });
 }
 
@@ -434,6 +416,21 @@ void ObjectStore::checkpointIfLarge()
     // back now and the log is reused from its start.
     guarded([&] { db_->exec("PRAGMA wal_checkpoint(PASSIVE)"); });
     logPages_ = 0;
+}
+
+void ObjectStore::runForEachTarget(const std::string& sql, std::int64_t linkId, ObjectId ownerId,
+                                   const std::vector<ObjectId>& targets)
+{
+    if (targets.empty())
+        return;
+    SQLite::Statement& query = statement(sql);
+    for (ObjectId target : targets) {
+        query.bind(1, linkId);
+        query.bind(2, ownerId);
+        query.bind(3, target);
+        query.exec();
+        query.reset();
+    }
 }
 
 QString ObjectStore::integrityCheck()

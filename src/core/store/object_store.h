@@ -100,6 +100,9 @@ private:
     ResolvedLink resolve(const LinkAddress& link) const;
     void requireWriting() const;
     SQLite::Statement& statement(const std::string& sql);
+    // Runs `sql` once per target, bound to (link id, owner id, target id).
+    void runForEachTarget(const std::string& sql, std::int64_t linkId, ObjectId ownerId,
+                          const std::vector<ObjectId>& targets);
     // For statements run once, when a store is opened.
     template <typename... Values>
     void execute(const std::string& sql, const Values&... values);

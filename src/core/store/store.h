@@ -56,14 +56,7 @@ public:
     // commit steps on this store's thread.
     QFuture<void> commit(std::shared_ptr<WriteTransaction> transaction);
 
-    // A new object from its record, with its links attached to this store.
-    template <typename T>
-    std::shared_ptr<T> materialize(ObjectId id, QByteArrayView record)
-    {
-        const CollectionSchema<T>& schema = schemaOf<T>();
-        return materialize(schema, id, record, slotOffsets(schema.description.name));
-    }
-
+    // New objects from their records, with their links attached to this store.
     template <typename T>
     QList<std::shared_ptr<T>> materializeAll(ObjectStore& objects)
     {
