@@ -29,7 +29,7 @@ class TestStatsSubpageModel : public QObject, public QQmlParserStatus, public Al
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY recordsChanged)
     Q_PROPERTY(QString fullLabel READ fullLabel CONSTANT)
     Q_PROPERTY(QString livesLabel READ livesLabel CONSTANT)
-    // One entry per run, newest first: {"date": "24.03.05 02:07", "count": "7/10問"}.
+    // One entry per run, newest first: {"date": "24.03.05 14:07", "count": "7/10問"}.
     Q_PROPERTY(QVariantList fullLines READ fullLines NOTIFY recordsChanged)
     Q_PROPERTY(QVariantList livesLines READ livesLines NOTIFY recordsChanged)
 

@@ -117,10 +117,10 @@ private slots:
         QCOMPARE(rembrix::testing::textOf(onPage("title")), QStringLiteral("記録"));
         QCOMPARE(labelOf("statsColumnFull"), QStringLiteral("全問テスト"));
         QCOMPARE(labelOf("statsColumnLives"), QStringLiteral("３アウト"));
-        QCOMPARE(linesOf("statsColumnFull"), (QList<Line>{{"24.03.06 12:30", "2/3問"},
-                                                          {"24.03.05 09:15", "0/0問"},
+        QCOMPARE(linesOf("statsColumnFull"), (QList<Line>{{"24.03.06 00:30", "2/3問"},
+                                                          {"24.03.05 21:15", "0/0問"},
                                                           {"24.03.05 09:15", "7/10問"}}));
-        QCOMPARE(linesOf("statsColumnLives"), (QList<Line>{{"24.03.05 02:07", "1/4問"}}));
+        QCOMPARE(linesOf("statsColumnLives"), (QList<Line>{{"24.03.05 14:07", "1/4問"}}));
 
         // Full on the left, lives on the right, side by side.
         QQuickItem* left = onPage("statsColumnFull");

@@ -18,13 +18,8 @@ RecordMixin::RecordsByMode RecordMixin::sortRecordsByType(const QList<RecordPtr>
 
 QString RecordMixin::getDate(const Record& record)
 {
-    const QDateTime local = toLocalDateTime(record.time());
-    // Qt's "hh" is the 24-hour clock unless the pattern has an AM/PM marker, which this
-    // text must not show, so the hour is written by hand.
-    const int hour = local.time().hour() % 12;
-    const QString hourText = QStringLiteral("%1").arg(hour == 0 ? 12 : hour, 2, 10, QLatin1Char('0'));
-    return local.toString(QStringLiteral("yy.MM.dd ")) + hourText
-        + local.toString(QStringLiteral(":mm"));
+    // On the 24-hour clock: without an AM/PM marker, 09:15 and 21:15 must not read the same.
+    return toLocalDateTime(record.time()).toString(QStringLiteral("yy.MM.dd HH:mm"));
 }
 
 } // namespace rembrix

@@ -19,8 +19,7 @@ public:
     // Keeps the input order within each mode; runs of any other mode are left out.
     static RecordsByMode sortRecordsByType(const QList<RecordPtr>& records);
 
-    // "yy.MM.dd hh:mm" in local time, the hour on the 12-hour clock (01 to 12) without an
-    // AM/PM marker: 14:07 and 02:07 on the same day read the same.
+    // "yy.MM.dd HH:mm" in local time, on the 24-hour clock.
     static QString getDate(const Record& record);
 };
 

@@ -82,24 +82,24 @@ private slots:
         QVERIFY(grouping.lives.isEmpty());
     }
 
-    void dateTextUsesTheTwelveHourClock_data()
+    void dateTextUsesTheTwentyFourHourClock_data()
     {
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QTime>("time");
         QTest::addColumn<QString>("text");
         const QDate day(2024, 3, 5);
-        QTest::newRow("afternoon") << day << QTime(14, 7) << "24.03.05 02:07";
+        QTest::newRow("afternoon") << day << QTime(14, 7) << "24.03.05 14:07";
         QTest::newRow("same hour in the morning") << day << QTime(2, 7) << "24.03.05 02:07";
-        QTest::newRow("half past midnight") << day << QTime(0, 30) << "24.03.05 12:30";
+        QTest::newRow("half past midnight") << day << QTime(0, 30) << "24.03.05 00:30";
         QTest::newRow("noon") << day << QTime(12, 0, 59) << "24.03.05 12:00";
         QTest::newRow("morning") << day << QTime(9, 15) << "24.03.05 09:15";
-        QTest::newRow("evening") << day << QTime(21, 15) << "24.03.05 09:15";
+        QTest::newRow("evening") << day << QTime(21, 15) << "24.03.05 21:15";
         QTest::newRow("last minute of the year")
-            << QDate(1999, 12, 31) << QTime(23, 59) << "99.12.31 11:59";
-        QTest::newRow("ten o'clock") << QDate(2031, 10, 9) << QTime(22, 45) << "31.10.09 10:45";
+            << QDate(1999, 12, 31) << QTime(23, 59) << "99.12.31 23:59";
+        QTest::newRow("ten o'clock") << QDate(2031, 10, 9) << QTime(22, 45) << "31.10.09 22:45";
     }
 
-    void dateTextUsesTheTwelveHourClock()
+    void dateTextUsesTheTwentyFourHourClock()
     {
         QFETCH(QDate, date);
         QFETCH(QTime, time);
