@@ -2,6 +2,8 @@
 
 #include <QMetaEnum>
 
+#include <algorithm>
+
 namespace rembrix {
 
 namespace {
@@ -22,10 +24,14 @@ QString textForm(AppState::EditingAction value) { return enumText(value); }
 
 AppState::AppState(Library& library, QObject* parent) : QObject(parent), library_(library) {}
 
+bool AppState::isSameTest(const TestPtr& a, const TestPtr& b)
+{
+    return a && b ? *a == *b : a == b;
+}
+
 void AppState::setSelectedTest(TestPtr test)
 {
-    const bool same = test && selectedTest_ ? *test == *selectedTest_ : test == selectedTest_;
-    if (same)
+    if (isSameTest(test, selectedTest_))
         return;
     selectedTest_ = std::move(test);
     emit selectedTestChanged();
@@ -37,13 +43,54 @@ QFuture<bool> AppState::fetchTests()
         if (!tests)
             return false;
         allTests_ = std::move(*tests);
+        const TestPtr fresh = selectedTest_ ? listedTest(selectedTest_) : nullptr;
+        const bool selectionMoved = fresh != selectedTest_;
+        selectedTest_ = fresh;
         emit allTestsChanged();
+        if (selectionMoved)
+            emit selectedTestChanged();
         return true;
     });
 }
 
+// The listed object with the same id as `test`; none when no listed test has it.
+TestPtr AppState::listedTest(const TestPtr& test) const
+{
+    const auto it = std::find_if(allTests_.begin(), allTests_.end(),
+                                 [&](const TestPtr& listed) { return *listed == *test; });
+    return it == allTests_.end() ? nullptr : *it;
+}
+
+// Past every stored order, even when a failed renumbering has left a gap among them.
+std::int64_t AppState::nextOrder() const
+{
+    std::int64_t next = 0;
+    for (const TestPtr& test : allTests_)
+        next = std::max(next, test->order() + 1);
+    return next;
+}
+
+QList<AppState::Placement> AppState::placementsOf(const QList<TestPtr>& tests)
+{
+    QList<Placement> placements;
+    placements.reserve(tests.size());
+    for (const TestPtr& test : tests)
+        placements.append({test, test->title(), test->order()});
+    return placements;
+}
+
+void AppState::restore(const QList<Placement>& placements)
+{
+    for (const Placement& placement : placements) {
+        placement.test->setOrder(placement.order);
+        if (placement.test->title() != placement.title)
+            placement.test->setTitle(placement.title);
+    }
+}
+
 QFuture<bool> AppState::addTest(TestPtr test)
 {
+    test->setOrder(nextOrder());
     return library_.upsertTest(test).then(this, [this, test](bool stored) {
         if (stored) {
             allTests_.append(test);
@@ -60,14 +107,18 @@ QFuture<bool> AppState::deleteTest(TestPtr test)
               [this, test](bool deleted) {
                   if (!deleted)
                       return QtFuture::makeReadyFuture(false);
-                  const auto it = std::find_if(allTests_.begin(), allTests_.end(),
-                                               [&](const TestPtr& candidate) { return *candidate == *test; });
-                  if (it != allTests_.end())
-                      allTests_.erase(it);
+                  allTests_.removeIf([&](const TestPtr& candidate) { return *candidate == *test; });
+                  const QList<Placement> stored = placementsOf(allTests_);
                   for (qsizetype i = 0; i < allTests_.size(); ++i)
                       allTests_[i]->setOrder(i);
                   emit allTestsChanged();
-                  return library_.upsertTests(allTests_);
+                  return library_.upsertTests(allTests_).then(this, [stored](bool renumbered) {
+                      // The orders in memory stay those of the store, gap and all, so that the
+                      // next new test cannot take an order that is already stored.
+                      if (!renumbered)
+                          restore(stored);
+                      return renumbered;
+                  });
               })
         .unwrap();
 }
@@ -83,37 +134,32 @@ QList<EditingTest> AppState::getEditingCopy() const
 
 QFuture<bool> AppState::saveEditedTests(QList<EditingTest> edited)
 {
-    allTests_.clear();
-    return saveEditedTestsFrom(std::make_shared<QList<EditingTest>>(std::move(edited)), 0);
-}
-
-// One write after another, each waiting for the one before, so that a failure stops
-// the tests after it from being written.
-QFuture<bool> AppState::saveEditedTestsFrom(std::shared_ptr<QList<EditingTest>> edited, qsizetype position)
-{
-    if (position == edited->size()) {
-        emit allTestsChanged();
-        return QtFuture::makeReadyFuture(true);
+    const QList<TestPtr> before = allTests_;
+    const QList<Placement> stored = placementsOf(before);
+    QList<TestPtr> after;
+    after.reserve(edited.size());
+    for (qsizetype position = 0; position < edited.size(); ++position) {
+        const EditingTest& entry = edited.at(position);
+        // The working copy may be older than a reload: the listed object is the one to keep.
+        TestPtr test = listedTest(entry.test);
+        if (!test)
+            test = entry.test;
+        const QString title = entry.currentTitle();
+        test->setOrder(position);
+        if (test->title() != title)
+            test->setTitle(title);
+        after.append(test);
     }
-    EditingTest& entry = (*edited)[position];
-    entry.order = position;
-    entry.test->setTitle(entry.title);
-    entry.test->setOrder(position);
-    return library_.upsertTest(entry.test)
-        .then(this,
-              [this, edited, position](bool stored) {
-                  if (!stored) {
-                      // Nothing may vanish from the list: the tests not yet written stay
-                      // in it, in their edited places, so that the user can save again.
-                      for (qsizetype i = position; i < edited->size(); ++i)
-                          allTests_.append(edited->at(i).test);
-                      emit allTestsChanged();
-                      return QtFuture::makeReadyFuture(false);
-                  }
-                  allTests_.append(edited->at(position).test);
-                  return saveEditedTestsFrom(edited, position + 1);
-              })
-        .unwrap();
+    return library_.upsertTests(after).then(this, [this, before, after, stored](bool saved) {
+        if (saved) {
+            allTests_ = after;
+        } else {
+            restore(stored);
+            allTests_ = before;
+        }
+        emit allTestsChanged();
+        return saved;
+    });
 }
 
 bool AppState::isEditing(EditingType type) const

@@ -37,12 +37,18 @@ public:
     // A test with the same id as the current one is no change: the current object stays.
     void setSelectedTest(TestPtr test);
 
+    // Whether both name the same stored test (or both name none), whatever the objects.
+    static bool isSameTest(const TestPtr& a, const TestPtr& b);
+
     EditingState editingState() const { return editingState_; }
 
+    // The selection follows the reload: it becomes the fresh object with the same id, or none
+    // when that test is gone, so that every screen shows and saves one object.
     QFuture<bool> fetchTests();
-    // The caller has given the test its order (the number of tests) and its title.
+    // The caller has given the test its title; it goes after every listed test.
     QFuture<bool> addTest(TestPtr test);
     QFuture<bool> deleteTest(TestPtr test);
+    // All or nothing: after a failure every test keeps its stored title and order.
     QFuture<bool> saveEditedTests(QList<EditingTest> edited);
     QList<EditingTest> getEditingCopy() const;
 
@@ -56,7 +62,16 @@ signals:
     void editingStateChanged();
 
 private:
-    QFuture<bool> saveEditedTestsFrom(std::shared_ptr<QList<EditingTest>> edited, qsizetype position);
+    struct Placement {
+        TestPtr test;
+        QString title;
+        std::int64_t order;
+    };
+
+    std::int64_t nextOrder() const;
+    TestPtr listedTest(const TestPtr& test) const;
+    static QList<Placement> placementsOf(const QList<TestPtr>& tests);
+    static void restore(const QList<Placement>& placements);
 
     Library& library_;
     QList<TestPtr> allTests_;

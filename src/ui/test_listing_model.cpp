@@ -66,7 +66,7 @@ QVariant TestListingModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case TitleRole:
         if (inEditMode() && row < editingTests_.size())
-            return editingTests_.at(row).title;
+            return editingTests_.at(row).currentTitle();
         return row < appState().allTests().size() ? appState().allTests().at(row)->title() : QString();
     case IsSelectedRole: return row == selectedIndex_;
     }
@@ -208,11 +208,12 @@ void TestListingModel::addTest()
 void TestListingModel::_addTest(const QString& title)
 {
     auto test = std::make_shared<Test>(appState().allTests().size(), title);
-    whenFinished(this, appState().addTest(test), [this](bool added) {
-        if (added)
-            rebuild();
-        else
-            showErrorDialog(ErrorType::save);
+    const QPointer<TestListingModel> self(this);
+    whenFinishedEvenIfGone(appState().addTest(test), [self, dialogs = QPointer<QObject>(alerts())](bool added) {
+        if (!added)
+            showErrorDialogOn(dialogs, ErrorType::save);
+        else if (self)
+            self->rebuild();
     });
 }
 
@@ -233,24 +234,33 @@ void TestListingModel::_saveTests()
     if (saving_)
         return;
     saving_ = true;
-    whenFinished(this, appState().saveEditedTests(editingTests_), [this](bool saved) {
-        saving_ = false;
-        if (!saved) {
-            // The working copy stays and the list stays in edit mode, so the save can be repeated.
-            rebuild();
-            showErrorDialog(ErrorType::save);
-            return;
-        }
-        editingTests_.clear();
-        appState().updateEditingState(Action::endEditingTestListing);
-        rebuild();
+    const QPointer<TestListingModel> self(this);
+    whenFinishedEvenIfGone(appState().saveEditedTests(editingTests_), [self, dialogs = QPointer<QObject>(alerts())](bool saved) {
+        if (!saved)
+            showErrorDialogOn(dialogs, ErrorType::save);
+        if (self)
+            self->finishSave(saved);
     });
+}
+
+void TestListingModel::finishSave(bool saved)
+{
+    saving_ = false;
+    if (!saved) {
+        // The working copy stays and the list stays in edit mode, so the save can be repeated.
+        rebuild();
+        return;
+    }
+    editingTests_.clear();
+    appState().updateEditingState(Action::endEditingTestListing);
+    rebuild();
 }
 
 void TestListingModel::moveRow(int from, int gap)
 {
     const int count = int(editingTests_.size());
-    if (!inEditMode() || from < 0 || from >= count || gap < 0 || gap > count)
+    // While a save runs the working copy is being written: a move now would be lost with it.
+    if (saving_ || !inEditMode() || from < 0 || from >= count || gap < 0 || gap > count)
         return;
     const int to = from < gap ? gap - 1 : gap;
     if (to != from) {

@@ -62,6 +62,7 @@ signals:
 
 private:
     void rebuild();
+    void finishSave(bool saved);
     void adjustSelectedIndex();
     void setSelectedIndex(int index);
     void followSelectedTest();

@@ -186,6 +186,78 @@ private slots:
         QCOMPARE(titlesOf(state().allTests()), (QStringList{"a:0", "b:1", "c:2"}));
     }
 
+    void aFailedSaveOfAReorderedListChangesNothing()
+    {
+        addTests({"a", "b", "c"});
+        QList<EditingTest> edited = state().getEditingCopy();
+        edited.move(2, 0);
+        edited[2].title = QString(17 * 1024 * 1024, 'x'); // too large to store, after c and a
+        QVERIFY(!await(state().saveEditedTests(edited)));
+        QCOMPARE(titlesOf(state().allTests()), (QStringList{"a:0", "b:1", "c:2"}));
+
+        restart();
+        QVERIFY(await(state().fetchTests()));
+        QCOMPARE(titlesOf(state().allTests()), (QStringList{"a:0", "b:1", "c:2"}));
+    }
+
+    void aRenameDuringListEditingSurvivesTheListSave()
+    {
+        addTests({"a", "b"});
+        QList<EditingTest> edited = state().getEditingCopy();
+        // Renamed on its settings page while the list is in edit mode.
+        state().allTests().at(1)->setTitle("B");
+        QVERIFY(await(state().library().upsertTest(state().allTests().at(1))));
+        QCOMPARE(edited[1].currentTitle(), "B");
+        edited.move(1, 0);
+        QVERIFY(await(state().saveEditedTests(edited)));
+        QCOMPARE(titlesOf(state().allTests()), (QStringList{"B:0", "a:1"}));
+        restart();
+        QVERIFY(await(state().fetchTests()));
+        QCOMPARE(titlesOf(state().allTests()), (QStringList{"B:0", "a:1"}));
+    }
+
+    void theSelectionFollowsAReload()
+    {
+        addTests({"a", "b"});
+        const TestPtr old = state().allTests().at(1);
+        state().setSelectedTest(old);
+        QSignalSpy selectionChanged(&state(), &AppState::selectedTestChanged);
+        QVERIFY(await(state().fetchTests()));
+        QCOMPARE(selectionChanged.size(), 1);
+        QVERIFY(state().selectedTest() != old);
+        QCOMPARE(state().selectedTest(), state().allTests().at(1)); // the listed object itself
+
+        // A change through the selection is what the list shows and what the next save writes.
+        state().selectedTest()->setFlipTerms(true);
+        QVERIFY(await(state().library().upsertTest(state().selectedTest())));
+        QVERIFY(await(state().saveEditedTests(state().getEditingCopy())));
+        restart();
+        QVERIFY(await(state().fetchTests()));
+        QVERIFY(state().allTests().at(1)->flipTerms());
+
+        // A test that is gone leaves nothing selected.
+        state().setSelectedTest(state().allTests().at(1));
+        QVERIFY(await(state().deleteTest(state().allTests().at(1))));
+        QVERIFY(await(state().fetchTests()));
+        QVERIFY(!state().selectedTest());
+    }
+
+    void ordersStayUniqueAfterAFailedRenumbering()
+    {
+        addTests({"a", "b", "c"});
+        // The renumbering after the deletion fails: c cannot be written any more.
+        state().allTests().at(2)->setTitle(QString(17 * 1024 * 1024, 'x'));
+        QVERIFY(!await(state().deleteTest(state().allTests().at(0))));
+        QCOMPARE(state().allTests().size(), 2);
+        QCOMPARE(state().allTests().at(1)->order(), 2); // still what the store holds
+        state().allTests().at(1)->setTitle("c");
+        addTests({"d"});
+
+        restart();
+        QVERIFY(await(state().fetchTests()));
+        QCOMPARE(titlesOf(state().allTests()), (QStringList{"b:1", "c:2", "d:3"}));
+    }
+
     void storeFailuresComeBackAsFalse()
     {
         state_.reset();
