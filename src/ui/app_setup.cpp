@@ -5,10 +5,13 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>
 #include <QQuickStyle>
+
+#include <cstdio>
 
 namespace rembrix {
 
@@ -48,6 +51,9 @@ QString registerSmartFont()
 
 void prepareApplication()
 {
+    // The one locale the program supports: platform labels (the file dialog) follow it, not
+    // the system's language.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     registerSmartFont();
     // Our own controls are drawn from QtQuick.Templates; the few stock ones (scroll bars,
     // switches) come from the plain Basic style so that nothing depends on the platform's look.
@@ -60,13 +66,28 @@ void prepareEngine(QQmlEngine& engine)
     engine.addImageProvider(QStringLiteral("icon"), new IconProvider);
 }
 
-void startMainWindow(QQmlApplicationEngine& engine)
+namespace {
+
+void loadWindow(QQmlApplicationEngine& engine, const QString& file)
 {
     prepareEngine(engine);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, QCoreApplication::instance(),
         [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Rembrix/qml/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/Rembrix/qml/") + file));
+}
+
+} // namespace
+
+void startMainWindow(QQmlApplicationEngine& engine)
+{
+    loadWindow(engine, QStringLiteral("Main.qml"));
+}
+
+void startAlreadyRunningNotice(QQmlApplicationEngine& engine)
+{
+    std::fprintf(stderr, "%s\n", QStringLiteral(u"Rembrix はすでに起動しています。").toLocal8Bit().constData());
+    loadWindow(engine, QStringLiteral("AlreadyRunningWindow.qml"));
 }
 
 } // namespace rembrix

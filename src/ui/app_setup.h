@@ -21,4 +21,8 @@ void prepareEngine(QQmlEngine& engine);
 // cannot be created ends the event loop with a failure.
 void startMainWindow(QQmlApplicationEngine& engine);
 
+// Instead of the main window, when another copy of the program holds the library: a window
+// that says so, whose closing ends the event loop. The same words go to standard error.
+void startAlreadyRunningNotice(QQmlApplicationEngine& engine);
+
 } // namespace rembrix
