@@ -31,6 +31,14 @@ AlertPresenter* AlertMixin::presenter() const
     return qobject_cast<AlertPresenter*>(alerts_.data());
 }
 
+void AlertMixin::showErrorDialogOn(const QPointer<QObject>& presenter, ErrorType type)
+{
+    if (auto* target = qobject_cast<AlertPresenter*>(presenter.data()))
+        target->showErrorDialog(type);
+    else
+        qCWarning(lcAlertMixin) << "a failure could not be shown: no alert presenter";
+}
+
 QFuture<void> AlertMixin::showConfirmationDialog(std::function<void()> onConfirm,
                                                  const ConfirmationOptions& options) const
 {

@@ -15,6 +15,11 @@ public:
     // Takes any QObject that implements AlertPresenter; returns whether anything changed.
     bool setAlerts(QObject* presenter);
 
+    // The error dialog over whatever screen is current, through the presenter a page had: an
+    // answer may arrive after the page that asked has gone, and a failed write must still be
+    // told. Nothing when the window itself is gone.
+    static void showErrorDialogOn(const QPointer<QObject>& presenter, ErrorType type);
+
 protected:
     QFuture<void> showConfirmationDialog(std::function<void()> onConfirm,
                                          const ConfirmationOptions& options = {}) const;

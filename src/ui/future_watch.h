@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QObject>
 
@@ -34,6 +35,15 @@ void whenFinished(QObject* owner, QFuture<T> future, Handle handle)
         else
             handle(done.resultCount() > 0 ? done.result() : T{});
     });
+}
+
+// Like whenFinished, but the handle runs even when the page that started the work has gone:
+// for writes, whose failure must always reach the user and be undone on screen. The handle
+// must not touch the page except through a QPointer.
+template <typename T, typename Handle>
+void whenFinishedEvenIfGone(QFuture<T> future, Handle handle)
+{
+    whenFinished(QCoreApplication::instance(), std::move(future), std::move(handle));
 }
 
 } // namespace rembrix

@@ -2,12 +2,11 @@
 
 #include "future_watch.h"
 
-#include "data/file_utils.h"
+#include "data/image_files.h"
 #include "model/store_error.h"
 
 #include <QPromise>
 
-#include <uuid/uuid.h>
 
 namespace rembrix {
 
@@ -17,43 +16,39 @@ using State = AppState::EditingState;
 
 namespace {
 
-// A time-based (version 1) UUID in its text form: the name of a copied image file.
-QString newImageName()
-{
-    uuid_t id;
-    uuid_generate_time(id);
-    char text[37];
-    uuid_unparse_lower(id, text);
-    return QString::fromLatin1(text);
-}
-
 bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
 
 } // namespace
 
-TestHomeSubpageModel::TestHomeSubpageModel(QObject* parent) : PageModel(parent) {}
+TestHomeSubpageModel::TestHomeSubpageModel(QObject* parent)
+    : PageModel(parent), test_([this] { emit titleChanged(); })
+{
+}
 
 TestHomeSubpageModel::~TestHomeSubpageModel()
 {
-    if (test_)
-        test_->removeListener(titleListener_);
+    // Images copied in for an edit that was never saved belong to no card.
+    if (!addedImages_.isEmpty())
+        ImageFiles::deleteIn(imageDirectory(), addedImages_);
 }
 
 void TestHomeSubpageModel::onStart()
 {
     AppState& state = appState();
-    test_ = state.selectedTest();
-    if (test_)
-        titleListener_ = test_->addListener([this] { emit titleChanged(); });
+    test_.follow(state.selectedTest());
     questions_.resetEntries(entriesOfTest());
     refreshCanStart();
     wasEditing_ = isEditing();
     connect(&state, &AppState::selectedTestChanged, this, &TestHomeSubpageModel::_pushNewTestDetail);
     connect(&state, &AppState::editingStateChanged, this, [this] {
-        if (isEditing() != wasEditing_) {
-            wasEditing_ = !wasEditing_;
-            emit isEditingChanged();
-        }
+        if (isEditing() == wasEditing_)
+            return;
+        wasEditing_ = !wasEditing_;
+        // Editing ended from elsewhere (the listing confirmed dropping the edits): the list
+        // shows what is stored again.
+        if (!wasEditing_ && !savingEdit_)
+            dropEdit();
+        emit isEditingChanged();
     });
     emit titleChanged();
 }
@@ -88,12 +83,26 @@ QList<QuestionEntry> TestHomeSubpageModel::entriesOfTest() const
         return entries;
     try {
         for (const QuestionPtr& question : selected->getOrderedQuestions())
-            entries.append({question, true});
+            entries.append({question->workingCopy(), true});
     } catch (const StoreError&) {
         // An unreadable card set shows as empty rather than taking the page down.
         entries.clear();
     }
     return entries;
+}
+
+void TestHomeSubpageModel::showStoredCards()
+{
+    questions_.resetEntries(entriesOfTest());
+    refreshCanStart();
+}
+
+void TestHomeSubpageModel::setBusy(bool busy)
+{
+    const bool was = this->busy();
+    busyCount_ += busy ? 1 : -1;
+    if (this->busy() != was)
+        emit busyChanged();
 }
 
 void TestHomeSubpageModel::refreshCanStart()
@@ -128,7 +137,7 @@ void TestHomeSubpageModel::clearSearch()
 
 void TestHomeSubpageModel::toggleEditing()
 {
-    if (!test_)
+    if (!test_ || busy())
         return;
     if (isEditing()) {
         _validateChanges();
@@ -159,7 +168,6 @@ void TestHomeSubpageModel::deleteQuestion(int row)
     const QuestionPtr question = questions_.questionAt(row);
     if (!question)
         return;
-    // The test's own card set keeps the card, so that dropping the edits brings it back.
     deletedQuestions_.append(question);
     questions_.removeAt(row);
     if (newQuestionIndex_ == row)
@@ -175,7 +183,7 @@ void TestHomeSubpageModel::setShowQuestion(int row, bool showQuestion)
     questions_.setShowQuestion(row, showQuestion);
 }
 
-// Typed text goes straight into the card; the row is not rebuilt under the user's cursor.
+// Typed text goes straight into the working copy; the row is not rebuilt under the user's cursor.
 void TestHomeSubpageModel::setQuestionText(int row, const QString& text)
 {
     if (const QuestionPtr question = questions_.questionAt(row))
@@ -199,23 +207,43 @@ QFuture<bool> TestHomeSubpageModel::_selectNewImage(int row)
     auto added = std::make_shared<QPromise<bool>>();
     added->start();
     afterFinished(this, picker->pickImage(), [this, added, question, directory](const QFuture<QString>& picked) {
-        added->addResult(picked.resultCount() > 0 && addImage(question, directory, picked.result()));
-        added->finish();
+        // An empty path is a cancelled dialog: nothing to add, and nothing went wrong.
+        const QString path = picked.resultCount() > 0 ? picked.result() : QString();
+        if (path.isEmpty()) {
+            added->addResult(picked.resultCount() > 0);
+            added->finish();
+            return;
+        }
+        setBusy(true);
+        const QPointer<TestHomeSubpageModel> self(this);
+        whenFinishedEvenIfGone(ImageFiles::copyIn(directory, path), [self, added, question,
+                                                                     directory](std::optional<QString> name) {
+            if (self) {
+                self->setBusy(false);
+                self->attachImage(question, name);
+            } else if (name) {
+                ImageFiles::deleteIn(directory, {*name}); // the page and its edit are gone
+            }
+            added->addResult(name.has_value());
+            added->finish();
+        });
     });
     return added->future();
 }
 
-// An empty path is a cancelled dialog: nothing to add, and nothing went wrong.
-bool TestHomeSubpageModel::addImage(const QuestionPtr& question, const QString& directory, const QString& path)
+void TestHomeSubpageModel::attachImage(const QuestionPtr& question, const std::optional<QString>& name)
 {
-    if (path.isEmpty())
-        return true;
-    const QString name = newImageName();
-    if (!FileUtils::copyFileIn(directory, path, name))
-        return false;
-    question->images().append(name);
-    questions_.refreshRow(questions_.rowOf(question));
-    return true;
+    if (!name)
+        return;
+    addedImages_.append(*name);
+    const int row = questions_.rowOf(question);
+    // The edit was dropped while the file was being copied: the copy belongs to no card.
+    if (row < 0 || !isEditing()) {
+        releasedImages_.append(*name);
+        return;
+    }
+    question->images().append(*name);
+    questions_.refreshRow(row);
 }
 
 void TestHomeSubpageModel::selectNewImage(int row)
@@ -231,16 +259,8 @@ void TestHomeSubpageModel::deleteImage(int row, int imageIndex)
     const QuestionPtr question = questions_.questionAt(row);
     if (!question || imageIndex < 0 || imageIndex >= question->images().size())
         return;
-    const QString directory = imageDirectory();
-    const QString name = question->images().at(imageIndex);
-    // A name whose file is already gone, or that could never be one of our files, is only
-    // dropped: there is nothing left to delete, and keeping it would make the image undeletable.
-    const bool alreadyGone = !directory.isEmpty() && !FileUtils::readImageFileIn(directory, name);
-    if (!alreadyGone && !FileUtils::deleteFileIn(directory, name)) {
-        showErrorDialog(ErrorType::save);
-        return;
-    }
-    question->images().removeAt(imageIndex);
+    // The stored card still shows it until the edit is saved; dropping the edit brings it back.
+    releasedImages_.append(question->images().takeAt(imageIndex));
     questions_.refreshRow(row);
 }
 
@@ -257,51 +277,63 @@ void TestHomeSubpageModel::_validateChanges()
         question->setOrder(i);
         checked.append(question);
     }
+    // The save owns what it started with: leaving the page or editing again meanwhile must
+    // not take its deletions from under it.
+    Edit edit{std::exchange(deletedQuestions_, {}), std::exchange(addedImages_, {}),
+              std::exchange(releasedImages_, {})};
+    QStringList released = edit.releasedImages;
+    for (const QuestionPtr& deleted : edit.deleted) {
+        // A card that was never stored has only the images of this edit to leave behind.
+        if (deleted->id() == kUnassignedId)
+            released += deleted->images();
+    }
     // Written to the test this page was built for: were the selection to have moved on, the
     // cards must not end up in another test.
-    whenFinished(this, appState().library().upsertQuestions(checked, test_), [this](bool written) { finishSave(written); });
+    const QFuture<Library::CardSave> saved =
+        appState().library().saveCards(checked, test_.get(), edit.deleted, released);
+    savingEdit_ = true;
     appState().updateEditingState(Action::endEditingTest);
+    savingEdit_ = false;
+    setBusy(true);
+    const QPointer<TestHomeSubpageModel> self(this);
+    const QPointer<QObject> dialogs = alerts();
+    whenFinishedEvenIfGone(saved, [self, dialogs, directory = imageDirectory(),
+                                   edit = std::move(edit)](Library::CardSave outcome) mutable {
+        if (outcome != Library::CardSave::saved)
+            showErrorDialogOn(dialogs, ErrorType::save);
+        if (self) {
+            self->finishSave(outcome, std::move(edit));
+        } else if (outcome == Library::CardSave::notWritten && !edit.addedImages.isEmpty()) {
+            // No card was stored with them, and no editor is left to try again.
+            ImageFiles::deleteIn(directory, edit.addedImages);
+        }
+    });
 }
 
-void TestHomeSubpageModel::finishSave(bool written)
+void TestHomeSubpageModel::finishSave(Library::CardSave outcome, Edit edit)
 {
-    if (!written) {
-        showErrorDialog(ErrorType::save);
-        emit saveFinished(false);
-        return;
+    setBusy(false);
+    if (outcome == Library::CardSave::notWritten && !isEditing()) {
+        // Nothing was written: the edit comes back as it was, to be tried again or dropped.
+        deletedQuestions_ = edit.deleted + deletedQuestions_;
+        addedImages_ = edit.addedImages + addedImages_;
+        releasedImages_ = edit.releasedImages + releasedImages_;
+        appState().updateEditingState(Action::beginEditingTest);
+    } else if (!isEditing()) {
+        showStoredCards();
     }
     refreshCanStart();
-    if (deletedQuestions_.isEmpty()) {
-        emit saveFinished(true);
-        return;
-    }
-    deleteQueuedQuestions();
+    emit saveFinished(outcome == Library::CardSave::saved);
 }
 
-void TestHomeSubpageModel::deleteQueuedQuestions()
+// Back to what is stored: the working copies go, and so do the files copied in for them.
+void TestHomeSubpageModel::dropEdit()
 {
-    const QString directory = imageDirectory();
-    for (const QuestionPtr& question : deletedQuestions_) {
-        // A file already gone cannot be deleted again; it must not keep its card in the store.
-        question->images().removeIf([&](const QString& name) {
-            return !directory.isEmpty() && !FileUtils::readImageFileIn(directory, name);
-        });
-    }
-    whenFinished(this, appState().library().deleteQuestions(deletedQuestions_), [this](bool deleted) {
-        deletedQuestions_ = {};
-        if (!deleted) {
-            showErrorDialog(ErrorType::save);
-            emit saveFinished(false);
-            return;
-        }
-        try {
-            test_->questions().load();
-        } catch (const StoreError&) {
-            // The set loads itself again the next time it is read.
-        }
-        refreshCanStart();
-        emit saveFinished(true);
-    });
+    if (!addedImages_.isEmpty())
+        ImageFiles::deleteIn(imageDirectory(), std::exchange(addedImages_, {}));
+    releasedImages_ = {};
+    deletedQuestions_ = {};
+    showStoredCards();
 }
 
 void TestHomeSubpageModel::resetState()
@@ -309,11 +341,12 @@ void TestHomeSubpageModel::resetState()
     clearSearch();
     newQuestionIndex_ = -1;
     AppState& state = appState();
+    // Ending the edit drops it (see onStart); otherwise the list is made anew here.
+    const bool wasEditing = isEditing();
     state.updateEditingState(Action::endEditingTest);
     state.updateEditingState(Action::endEditingTestListing);
-    questions_.resetEntries(entriesOfTest());
-    deletedQuestions_ = {};
-    refreshCanStart();
+    if (!wasEditing)
+        dropEdit();
 }
 
 void TestHomeSubpageModel::withEditConfirmation(std::function<void()> action)
@@ -337,9 +370,14 @@ void TestHomeSubpageModel::navigateWithEditConfirmation(const QString& route)
 void TestHomeSubpageModel::_pushNewTestDetail()
 {
     const TestPtr& selected = appState().selectedTest();
-    const bool same = test_ && selected ? *test_ == *selected : test_ == selected;
-    if (same)
+    if (AppState::isSameTest(test_.get(), selected)) {
+        // A reload put a fresh object in its place: show and save that one.
+        test_.follow(selected);
+        if (!isEditing())
+            showStoredCards();
+        emit titleChanged();
         return;
+    }
     withEditConfirmation([this] {
         resetState();
         // The whole stack starts again: this page may lie under the statistics or settings page.

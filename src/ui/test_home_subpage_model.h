@@ -1,14 +1,16 @@
 #pragma once
 
+#include "followed_test.h"
 #include "image_picker.h"
 #include "page_model.h"
 #include "question_list_model.h"
 
 namespace rembrix {
 
-// The selected test's card list and its editor. It works on a list of its own: new cards,
-// deletions and the order reach the store only when the user saves; every way out of the
-// page with edits under way asks first and then drops them.
+// The selected test's card list and its editor. It works on a list of its own, of working
+// copies of the cards: texts, images, new cards, deletions and the order reach the store only
+// when the user saves; every way out of the page with edits under way asks first and then
+// drops them, and the stored cards are shown again.
 class TestHomeSubpageModel : public PageModel {
     Q_OBJECT
     QML_ELEMENT
@@ -21,12 +23,15 @@ class TestHomeSubpageModel : public PageModel {
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
     Q_PROPERTY(QString imageDirectory READ imageDirectory NOTIFY titleChanged)
     Q_PROPERTY(QObject* imagePicker READ imagePickerObject WRITE setImagePicker NOTIFY imagePickerChanged)
+    // A save or an image copy is under way: the editor waits for it.
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
 public:
     explicit TestHomeSubpageModel(QObject* parent = nullptr);
     ~TestHomeSubpageModel() override;
 
-    bool hasTest() const { return test_ != nullptr; }
+    bool hasTest() const { return bool(test_); }
+    bool busy() const { return busyCount_ > 0; }
     QString title() const;
     bool isEditing() const;
     // The selected test holds saved cards: the options menu may start it.
@@ -53,6 +58,7 @@ public:
     Q_INVOKABLE void setQuestionText(int row, const QString& text);
     Q_INVOKABLE void setAnswerText(int row, const QString& text);
     Q_INVOKABLE void selectNewImage(int row);
+    // Takes the name off the card; its file goes when the edit is saved.
     Q_INVOKABLE void deleteImage(int row, int imageIndex);
     // True once for the row of the card just added, which then slides in.
     Q_INVOKABLE bool takeIsNew(int row);
@@ -70,6 +76,7 @@ signals:
     void searchFieldTextChanged();
     void searchTextChanged();
     void imagePickerChanged();
+    void busyChanged();
     // A card was added at the end: the list scrolls down to it.
     void scrollToEndRequested();
     // A save finished, whatever its outcome (for whoever waits on it).
@@ -79,19 +86,33 @@ protected:
     void onStart() override;
 
 private:
+    // What one save takes with it: the page may be gone, or editing again, when it ends.
+    struct Edit {
+        QList<QuestionPtr> deleted;
+        QStringList addedImages;
+        QStringList releasedImages;
+    };
+
     QList<QuestionEntry> entriesOfTest() const;
-    bool addImage(const QuestionPtr& question, const QString& directory, const QString& path);
+    void showStoredCards();
+    void attachImage(const QuestionPtr& question, const std::optional<QString>& name);
     void refreshCanStart();
-    void finishSave(bool written);
-    void deleteQueuedQuestions();
+    void finishSave(Library::CardSave outcome, Edit edit);
+    void dropEdit();
     void _pushNewTestDetail();
     void clearSearch();
     void withEditConfirmation(std::function<void()> action);
+    void setBusy(bool busy);
 
-    TestPtr test_;
-    Test::ListenerId titleListener_ = 0;
+    FollowedTest test_;
     QuestionListModel questions_;
     QList<QuestionPtr> deletedQuestions_;
+    // Image files copied in during this edit (deleted when it is dropped) and the names taken
+    // off cards (deleted once the edit is saved).
+    QStringList addedImages_;
+    QStringList releasedImages_;
+    int busyCount_ = 0;
+    bool savingEdit_ = false;
     int newQuestionIndex_ = -1;
     QString searchFieldText_;
     QPointer<QObject> imagePicker_;

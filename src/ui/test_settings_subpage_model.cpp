@@ -4,22 +4,18 @@
 
 #include <algorithm>
 
+
 namespace rembrix {
 
-TestSettingsSubpageModel::TestSettingsSubpageModel(QObject* parent) : PageModel(parent) {}
-
-TestSettingsSubpageModel::~TestSettingsSubpageModel()
+TestSettingsSubpageModel::TestSettingsSubpageModel(QObject* parent)
+    : PageModel(parent), test_([this] { emit testChanged(); })
 {
-    if (test_)
-        test_->removeListener(titleListener_);
 }
 
 void TestSettingsSubpageModel::onStart()
 {
     AppState& state = appState();
-    test_ = state.selectedTest();
-    if (test_)
-        titleListener_ = test_->addListener([this] { emit testChanged(); });
+    test_.follow(state.selectedTest());
     connect(&state, &AppState::selectedTestChanged, this, &TestSettingsSubpageModel::_pushNewTestDetail);
     emit testChanged();
 }
@@ -27,7 +23,8 @@ void TestSettingsSubpageModel::onStart()
 void TestSettingsSubpageModel::setAllowError(bool value) { changeSwitch(&Test::setAllowError, value); }
 void TestSettingsSubpageModel::setFlipTerms(bool value) { changeSwitch(&Test::setFlipTerms, value); }
 
-// The switch shows the new value at once; a failed write turns it back.
+// The switch shows the new value at once; a failed write turns it back and says so, even
+// when the user has left the page meanwhile.
 void TestSettingsSubpageModel::changeSwitch(Setter set, bool value)
 {
     const TestPtr test = appState().selectedTest();
@@ -35,13 +32,16 @@ void TestSettingsSubpageModel::changeSwitch(Setter set, bool value)
         return;
     (test.get()->*set)(value);
     emit testChanged();
-    whenFinished(this, appState().library().upsertTest(test), [this, test, set, value](bool written) {
-        if (written)
-            return;
-        (test.get()->*set)(!value);
-        emit testChanged();
-        showErrorDialog(ErrorType::save);
-    });
+    const QPointer<TestSettingsSubpageModel> self(this);
+    whenFinishedEvenIfGone(appState().library().upsertTest(test),
+                           [self, dialogs = QPointer<QObject>(alerts()), test, set, value](bool written) {
+                               if (written)
+                                   return;
+                               (test.get()->*set)(!value);
+                               if (self)
+                                   emit self->testChanged();
+                               showErrorDialogOn(dialogs, ErrorType::save);
+                           });
 }
 
 void TestSettingsSubpageModel::renameTest()
@@ -56,11 +56,16 @@ void TestSettingsSubpageModel::_editTestTitle(const QString& title)
     const TestPtr test = appState().selectedTest();
     if (!test)
         return;
+    const QString stored = test->title();
     test->setTitle(title);
-    whenFinished(this, appState().library().upsertTest(test), [this](bool written) {
-        if (!written)
-            showErrorDialog(ErrorType::save);
-    });
+    // A failed write puts the stored title back on every screen that shows it.
+    whenFinishedEvenIfGone(appState().library().upsertTest(test),
+                           [dialogs = QPointer<QObject>(alerts()), test, stored](bool written) {
+                               if (written)
+                                   return;
+                               test->setTitle(stored);
+                               showErrorDialogOn(dialogs, ErrorType::save);
+                           });
 }
 
 void TestSettingsSubpageModel::deleteTest()
@@ -75,17 +80,17 @@ void TestSettingsSubpageModel::_deleteTest()
     const TestPtr test = appState().selectedTest();
     if (!test)
         return;
-    const qsizetype position = test->order();
-    // The navigator outlives this page, which the new selection replaces.
-    QPointer<QObject> pages = navigatorObject();
-    AppState* state = &appState();
-    whenFinished(this, state->deleteTest(test), [this, state, test, position, pages](bool deleted) {
+    const qsizetype position = appState().allTests().indexOf(test);
+    // The navigator and the state outlive this page, which the new selection replaces.
+    const QPointer<QObject> pages = navigatorObject();
+    const QPointer<AppState> state = &appState();
+    whenFinishedEvenIfGone(state->deleteTest(test), [state, pages, dialogs = QPointer<QObject>(alerts()), test,
+                                                     position](bool deleted) {
         if (!deleted)
-            showErrorDialog(ErrorType::save);
+            showErrorDialogOn(dialogs, ErrorType::save);
         // The renumbering write may fail after the test itself is gone; it must not stay selected.
-        const bool stillListed = std::any_of(state->allTests().begin(), state->allTests().end(),
-                                             [&](const TestPtr& listed) { return *listed == *test; });
-        if (stillListed)
+        if (!state || std::any_of(state->allTests().begin(), state->allTests().end(),
+                                  [&](const TestPtr& listed) { return AppState::isSameTest(listed, test); }))
             return;
         const QList<TestPtr>& remaining = state->allTests();
         TestPtr next;
@@ -102,9 +107,12 @@ void TestSettingsSubpageModel::_deleteTest()
 void TestSettingsSubpageModel::_pushNewTestDetail()
 {
     const TestPtr& selected = appState().selectedTest();
-    const bool same = test_ && selected ? *test_ == *selected : test_ == selected;
-    if (same)
+    if (AppState::isSameTest(test_.get(), selected)) {
+        // A reload put a fresh object in its place: show and change that one.
+        test_.follow(selected);
+        emit testChanged();
         return;
+    }
     if (Navigator* pages = navigator())
         pages->reset(QStringLiteral("test_detail/home"));
 }

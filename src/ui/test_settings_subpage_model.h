@@ -1,5 +1,6 @@
 #pragma once
 
+#include "followed_test.h"
 #include "page_model.h"
 
 namespace rembrix {
@@ -16,9 +17,8 @@ class TestSettingsSubpageModel : public PageModel {
 
 public:
     explicit TestSettingsSubpageModel(QObject* parent = nullptr);
-    ~TestSettingsSubpageModel() override;
 
-    bool hasTest() const { return test_ != nullptr; }
+    bool hasTest() const { return bool(test_); }
     QString title() const { return test_ ? test_->title() : QString(); }
     bool allowError() const { return test_ && test_->allowError(); }
     bool flipTerms() const { return test_ && test_->flipTerms(); }
@@ -44,8 +44,7 @@ private:
     void changeSwitch(Setter set, bool value);
     void _pushNewTestDetail();
 
-    TestPtr test_;
-    Test::ListenerId titleListener_ = 0;
+    FollowedTest test_;
 };
 
 } // namespace rembrix

@@ -186,8 +186,11 @@ private slots:
         QCOMPARE(summaryOf(home->storedCards(u"英単語"_qs)),
                  (QList<StoredCard>{{u"apple"_qs, u"りんご"_qs, 0, 0}, {u"dog"_qs, u"犬"_qs, 1, 1}}));
         QCOMPARE(home->storedCards(u"英単語"_qs).at(1)->images(), documentsFiles());
-        // The flipped side stays as the user left it; the texts are locked again.
+        // The flipped side stays as the user left it; the texts are locked again and leave the Tab loop.
         QVERIFY(cardText(1)->property("readOnly").toBool());
+        QVERIFY(!cardText(1)->property("activeFocusOnTab").toBool());
+        startEditing();
+        QVERIFY(cardText(1)->property("activeFocusOnTab").toBool());
     }
 
     void aCardWithoutAnswerIsNotSaved_data()
@@ -270,26 +273,48 @@ private slots:
         QVERIFY(model()->property("canStart").toBool());
     }
 
-    void deletingAnImageRemovesItsFileAtOnce()
+    void aDeletedImageLeavesItsFileOnlyWithTheSave_data()
     {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("saved") << true;
+        QTest::newRow("dropped") << false;
+    }
+
+    // Until the edit is saved the stored card still has its image: dropping the edit brings
+    // the image back, so its file must still be there.
+    void aDeletedImageLeavesItsFileOnlyWithTheSave()
+    {
+        QFETCH(bool, saved);
         QVERIFY(openWith({{u"英単語"_qs, {{u"apple"_qs, u"りんご"_qs}}}}));
         startEditing();
         picker.path = writePicture("apple.jpg");
         QVERIFY(home->clickIn(card(0), "imageButton"));
         QTRY_COMPARE(documentsFiles().size(), 1);
-        const QString name = documentsFiles().first();
-        // The cell takes the picture's width once it is decoded.
         QTRY_VERIFY(findItem(card(0), "image"));
-        QTest::qWait(50);
+        save();
+        const QString name = documentsFiles().first();
+        QCOMPARE(home->storedCards(u"英単語"_qs).at(0)->images(), QStringList{name});
 
-        QQuickItem* mark = findItem(card(0), "deleteImageButton");
-        QVERIFY(mark);
+        startEditing();
+        QTRY_VERIFY(findItem(card(0), "deleteImageButton"));
         QVERIFY(home->clickIn(card(0), "deleteImageButton"));
         QVERIFY(!home->find("confirmButton"));
-        QCOMPARE(documentsFiles(), QStringList{});
         QTRY_VERIFY(!findItem(card(0), "imageCell0"));
         QVERIFY(cards()->index(0, 0).data(Qt::UserRole + 3).toStringList().isEmpty());
-        QVERIFY(!QFile::exists(home->library.filePath(name)));
+        QCOMPARE(documentsFiles(), QStringList{name});
+
+        if (saved) {
+            save();
+            QTRY_COMPARE(documentsFiles(), QStringList{});
+            QVERIFY(home->storedCards(u"英単語"_qs).at(0)->images().isEmpty());
+        } else {
+            QVERIFY(home->clickItem("statsButton"));
+            QTRY_VERIFY(home->find("confirmButton"));
+            QVERIFY(home->clickItem("confirmButton"));
+            QTRY_COMPARE(home->detailRoutes(), (QStringList{"test_detail/home", "test_detail/stats"}));
+            QCOMPARE(documentsFiles(), QStringList{name});
+            QCOMPARE(home->storedCards(u"英単語"_qs).at(0)->images(), QStringList{name});
+        }
     }
 
     void imagesThatCannotBeShownShowTheLoaderBox()

@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(model.rowCount(), 3);
     }
 
-    void aFailedCardWriteEndsEditingButKeepsTheDeletions()
+    void aFailedCardWriteGivesTheEditBackForAnotherTry()
     {
         addTests({"a"});
         TestPtr test = state().allTests().at(0);
@@ -242,11 +242,24 @@ private slots:
         QSignalSpy saved(&model, &TestHomeSubpageModel::saveFinished);
         model.toggleEditing();
         QVERIFY(!model.isEditing());
+        QVERIFY(model.busy());
         QTRY_COMPARE(saved.count(), 1);
         QVERIFY(!saved.first().first().toBool());
         QVERIFY(alerts.calls.back().errorType == ErrorType::save);
+        // Nothing was written: the edit is back, deletion included, and the stored cards are untouched.
+        QVERIFY(model.isEditing());
+        QVERIFY(!model.busy());
         QCOMPARE(model.deletedQuestions().size(), 1);
         QCOMPARE(model.questions()->rowCount(), 1);
+        QCOMPARE(test->questions().size(), 2);
+        QCOMPARE(test->getOrderedQuestions().front()->question(), u"one"_qs);
+
+        model.setQuestionText(0, u"uno"_qs);
+        model.toggleEditing();
+        QTRY_COMPARE(saved.count(), 2);
+        QVERIFY(saved.last().first().toBool());
+        QCOMPARE(test->questions().size(), 1);
+        QCOMPARE(test->getOrderedQuestions().front()->question(), u"uno"_qs);
     }
 
     void aSwitchWhoseWriteFailsTurnsBack()

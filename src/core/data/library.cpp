@@ -1,12 +1,14 @@
 #include "library.h"
 
 #include "file_utils.h"
+#include "image_files.h"
 
 #include "model/store_error.h"
 #include "store/store.h"
 #include "store/write_transaction.h"
 
 #include <QDir>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cstdio>
@@ -210,22 +212,81 @@ QFuture<bool> Library::deleteQuestions(QList<QuestionPtr> questions)
         reportFailure(QStringLiteral("There are no questions to delete."));
         return QtFuture::makeReadyFuture(false);
     }
-    // Image files go first, one after another; the first that cannot be deleted stops
-    // everything (deleteFile has already said why) and no card leaves the store.
+    // Image files go first, one after another and off this thread; the first that cannot be
+    // deleted stops everything (deleteFile has already said why) and no card leaves the store.
     QStringList images;
     for (const QuestionPtr& question : questions)
         images += question->images();
+    return QtConcurrent::run([directory = directory_(), images] {
+               for (const QString& image : images) {
+                   if (!FileUtils::deleteFileIn(directory, image))
+                       return false;
+               }
+               return true;
+           })
+        .then(&context_,
+              [this, questions](bool filesDeleted) {
+                  if (!filesDeleted)
+                      return QtFuture::makeReadyFuture(false);
+                  return write(
+                      [questions](WriteTransaction& transaction) {
+                          for (const QuestionPtr& question : questions)
+                              transaction.remove<Question>(question->id());
+                      },
+                      Report::onStandardOutput);
+              })
+        .unwrap();
+}
+
+QFuture<Library::CardSave> Library::saveCards(QList<QuestionPtr> cards, TestPtr test, QList<QuestionPtr> removed,
+                                              QStringList releasedImages)
+{
+    return upsertQuestions(cards, test)
+        .then(&context_,
+              [this, test, removed](bool written) {
+                  if (!written) {
+                      // The cards that were to be added must not look stored, nor be written later.
+                      test->questions().discardChanges();
+                      return QtFuture::makeReadyFuture(CardSave::notWritten);
+                  }
+                  return deleteRemovedCards(removed).then(&context_, [](bool deleted) {
+                      return deleted ? CardSave::saved : CardSave::removalFailed;
+                  });
+              })
+        .unwrap()
+        .then(&context_,
+              [this, test, releasedImages](CardSave outcome) {
+                  if (outcome == CardSave::saved && !releasedImages.isEmpty())
+                      ImageFiles::deleteIn(directory_(), releasedImages);
+                  return reloadCards(test).then(&context_, [outcome] { return outcome; });
+              })
+        .unwrap();
+}
+
+QFuture<bool> Library::deleteRemovedCards(QList<QuestionPtr> removed)
+{
+    removed.removeIf([](const QuestionPtr& card) { return card->id() == kUnassignedId; });
+    if (removed.isEmpty())
+        return QtFuture::makeReadyFuture(true);
+    // A file already gone cannot be deleted again, and a name that could never be one of our
+    // files is never touched: neither may keep its card in the store.
     const QString directory = directory_();
-    for (const QString& image : images) {
-        if (!FileUtils::deleteFileIn(directory, image))
-            return QtFuture::makeReadyFuture(false);
-    }
-    return write(
-        [questions](WriteTransaction& transaction) {
-            for (const QuestionPtr& question : questions)
-                transaction.remove<Question>(question->id());
-        },
-        Report::onStandardOutput);
+    for (const QuestionPtr& card : removed)
+        card->images() = ImageFiles::existingIn(directory, card->images());
+    return deleteQuestions(removed);
+}
+
+// Afterwards the test's set holds exactly its stored cards; after a failed read it loads
+// itself the next time it is read.
+QFuture<void> Library::reloadCards(const TestPtr& test)
+{
+    if (!store_ || test->id() == kUnassignedId)
+        return QtFuture::makeReadyFuture();
+    return store_
+        ->read([store = store_.get(), link = test->questions().address(), owner = test->id()](
+                   ObjectStore& objects) { return store->materializeLinked<Question>(objects, link, owner); })
+        .then(&context_, [test](QList<QuestionPtr> loaded) { test->questions().replaceLoaded(loaded); })
+        .onFailed(&context_, [test] { test->questions().forgetLoaded(); });
 }
 
 QFuture<std::optional<QList<RecordPtr>>> Library::getAllRecords(TestPtr test)

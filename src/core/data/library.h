@@ -41,12 +41,23 @@ public:
     QFuture<std::optional<QList<RecordPtr>>> getAllRecords(TestPtr test);
     QFuture<bool> upsertRecord(RecordPtr record, TestPtr test);
 
+    enum class CardSave { saved, notWritten, removalFailed };
+
+    // One save of an edited card list: the cards in their new order, then the stored cards
+    // removed in the edit with their image files, then the image files that kept cards let
+    // go of. The test's card set is read again afterwards. A released file that cannot be
+    // deleted is only reported on standard output: no card refers to it any more.
+    QFuture<CardSave> saveCards(QList<QuestionPtr> cards, TestPtr test, QList<QuestionPtr> removed,
+                                QStringList releasedImages);
+
 private:
     using Build = std::function<void(WriteTransaction&)>;
     enum class Report { silently, onStandardOutput };
 
     QFuture<bool> write(Build build, Report report);
     QFuture<void> commit(Build build);
+    QFuture<bool> deleteRemovedCards(QList<QuestionPtr> removed);
+    QFuture<void> reloadCards(const TestPtr& test);
     void startOpening();
     void finishOpening(std::exception_ptr failure);
 

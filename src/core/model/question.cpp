@@ -12,4 +12,12 @@ Question::Question(QString answer, QStringList images, std::int64_t order, QStri
 {
 }
 
+std::shared_ptr<Question> Question::workingCopy() const
+{
+    auto copy = std::make_shared<Question>(answer_, images_, order_, question_,
+                                           QuestionExtras{allowedMistakes_, archived_});
+    copy->setId(id_);
+    return copy;
+}
+
 } // namespace rembrix

@@ -50,6 +50,11 @@ public:
 
     ToOneLink<Test>& test() { return test_; }
 
+    // A card of its own with the same id, texts, images and order, and links not yet
+    // attached: what an editor changes until the user saves, so that discarding the edit
+    // leaves the stored card as it was.
+    std::shared_ptr<Question> workingCopy() const;
+
 private:
     ObjectId id_ = kUnassignedId;
     ToOneLink<Test> test_;

@@ -99,6 +99,22 @@ public:
         state_->loaded = true;
     }
 
+    // Forgets what was read: the next read of the size or the contents loads the set again.
+    void forgetLoaded()
+    {
+        state_->current.clear();
+        state_->loaded = false;
+    }
+
+    // Drops every change not yet saved (a write that failed), and with them what was read,
+    // so that the set shows only what the store holds.
+    void discardChanges()
+    {
+        state_->added.clear();
+        state_->removed.clear();
+        forgetLoaded();
+    }
+
     // Writes the pending changes into `writer`; they are cleared once it commits. With
     // nothing pending nothing is written. Throws StoreError when the owner or a target
     // was never stored.

@@ -108,8 +108,18 @@ RoutePage {
                     Icon { name: "add"; size: 16 }
                 }
 
+                // While a save or an image copy runs, the logo shows beside the waiting button.
+                LoadingSpinner {
+                    objectName: "cardsBusy"
+                    visible: pageModel.busy
+                    implicitWidth: 16
+                    implicitHeight: 16
+                    Accessible.name: "保存中"
+                }
+
                 ScaleButton {
                     objectName: "editQuestionsButton"
+                    isEnabled: !pageModel.busy
                     onPressed: pageModel.toggleEditing()
 
                     Icon { name: pageModel.isEditing ? "save" : "edit"; size: 16 }
@@ -186,6 +196,7 @@ RoutePage {
                             onDragStarted: (index) => cardList.startDrag(index)
                             onDragMoved: (sceneY) => cardList.moveDrag(sceneY)
                             onDragEnded: cardList.endDrag()
+                            onDragCancelled: cardList.cancelDrag()
 
                             QuestionView {
                                 id: card

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace rembrix {
+
+// The file work behind card images, done off the UI thread: a large picture or a slow disk
+// must not freeze the window. Results arrive as futures; continue them on a context of the
+// caller's thread.
+class ImageFiles {
+public:
+    ImageFiles() = delete;
+
+    // A time-based (version 1) UUID in its text form: the name of a copied image file.
+    static QString newName();
+
+    // Copies the picked file into `directory` under a new name; that name, or nothing.
+    static QFuture<std::optional<QString>> copyIn(const QString& directory, const QString& sourcePath);
+
+    // Deletes the named files one after another and stops at the first that cannot be
+    // deleted: false then. Names that are missing or could never be one of our files are
+    // skipped first, since there is nothing left to delete and keeping them would make the
+    // card undeletable.
+    static QFuture<bool> deleteIn(const QString& directory, const QStringList& names);
+
+    // The names among `names` whose files exist and that are plain file names.
+    static QStringList existingIn(const QString& directory, const QStringList& names);
+};
+
+} // namespace rembrix
