@@ -137,8 +137,10 @@ void TestResultPageModel::again()
 
 void TestResultPageModel::close()
 {
+    // One fresh home page and nothing under it: the pages of the run must not stay behind,
+    // still listening to the state.
     if (Navigator* navigator = rootNavigator())
-        navigator->push(QStringLiteral("/"));
+        navigator->reset(QStringLiteral("/"));
 }
 
 Navigator* TestResultPageModel::rootNavigator() const

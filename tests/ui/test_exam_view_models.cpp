@@ -455,8 +455,9 @@ private slots:
         result.again();
         QCOMPARE(navigator_->stack, (QStringList{"/", "/exams/lives", "/exams/lives"}));
         result.close();
-        QCOMPARE(navigator_->stack, (QStringList{"/", "/exams/lives", "/exams/lives", "/"}));
-        QCOMPARE(navigator_->calls.back().move, Move::push);
+        // One fresh home page, and nothing of the run left under it.
+        QCOMPARE(navigator_->stack, (QStringList{"/"}));
+        QCOMPARE(navigator_->calls.back().move, Move::reset);
         // The library must outlive its writes.
         QTRY_COMPARE(saved.size(), 1);
     }

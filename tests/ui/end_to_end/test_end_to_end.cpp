@@ -171,7 +171,7 @@ private slots:
         QTest::qWait(800);
         clickOn(u"closeButton"_qs);
         QTRY_COMPARE(app_->find(u"rootNavigator"_qs)->property("navigator").value<QObject*>()->property("routeStack").toStringList(),
-                     (QStringList{u"/"_qs, u"/exams/full"_qs, u"/exams/result"_qs, u"/"_qs}));
+                     (QStringList{u"/"_qs}));
         settleDetailPane();
         clickOn(u"statsButton"_qs);
         QTRY_COMPARE(waitFor(u"testDetailNavigator"_qs)->property("navigator").value<QObject*>()->property("currentRoute").toString(),
