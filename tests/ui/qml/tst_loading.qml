@@ -57,5 +57,18 @@ Item {
             }, Theme.loaderCycleDuration + 1500, "the clock never started a new cycle")
             verify(spinner.value < 0.5)
         }
+
+        // Hidden, it stops: a running animation would keep the window drawing every frame.
+        function test_aHiddenLoaderStandsStill() {
+            const loader = createTemporaryObject(loaderComponent, root)
+            const spinner = findChild(loader, "spinner")
+            loader.visible = false
+            wait(50)
+            const frozen = spinner.value
+            wait(Theme.loaderCycleDuration / 4)
+            compare(spinner.value, frozen)
+            loader.visible = true
+            tryVerify(() => spinner.value !== frozen, 1000)
+        }
     }
 }

@@ -53,19 +53,22 @@ T.TextField {
     }
 
     // The stock cursor is black; on the accent dialogs it must take the text's colour.
+    // It blinks by a timer, not an animation: a running animation would keep the window
+    // drawing every frame while the field waits for input.
     cursorDelegate: Rectangle {
+        id: cursor
         objectName: "cursor"
         width: 1.5
         color: root.color
         visible: root.cursorVisible
+        opacity: 1
 
-        SequentialAnimation on opacity {
+        Timer {
+            interval: 500
+            repeat: true
             running: root.cursorVisible
-            loops: Animation.Infinite
-            PropertyAction { value: 1 }
-            PauseAnimation { duration: 500 }
-            PropertyAction { value: 0 }
-            PauseAnimation { duration: 500 }
+            onRunningChanged: cursor.opacity = 1
+            onTriggered: cursor.opacity = cursor.opacity > 0 ? 0 : 1
         }
     }
 
