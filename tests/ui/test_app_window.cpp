@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QRawFont>
+#include <QJSEngine>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -35,6 +36,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // A Japanese desktop must not change the locale the program runs in.
+        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
         prepareApplication();
     }
 
@@ -53,6 +56,14 @@ private slots:
         QCOMPARE(window->geometry(), QRect(100, 100, 1000, 650));
         QCOMPARE(window->minimumSize(), QSize(800, 500));
         QVERIFY(window->isVisible());
+    }
+
+    void theLocaleIsEnglishUnitedStatesWhateverTheSystemSays()
+    {
+        QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
+        QJSEngine* engine = qjsEngine(app->window());
+        QVERIFY(engine);
+        QCOMPARE(engine->evaluate(QStringLiteral("Qt.locale().name")).toString(), QStringLiteral("en_US"));
     }
 
     void smartFamilyResolvesToAJapaneseFont()

@@ -135,10 +135,19 @@ private slots:
         QCOMPARE(record->incorrectQuestions().size(), 0);
         QCOMPARE(record->testMode(), std::int64_t(1));
 
+        // Both icons in the palette's icon colour.
+        for (const char* name : {"againIcon", "closeIcon"}) {
+            QQuickItem* icon = onPage(name);
+            QVERIFY2(icon, name);
+            QCOMPARE(icon->property("color").value<QColor>(), QColor("#312F2F"));
+        }
+
         settle();
         rembrix::testing::click(onPage("closeButton"));
-        QTRY_COMPARE(rootNavigator()->routeStack(), (QStringList{"/", "/exams/full", "/exams/result", "/"}));
+        // One fresh home page: nothing of the run stays behind it.
+        QTRY_COMPARE(rootNavigator()->routeStack(), (QStringList{"/"}));
         QTRY_COMPARE(currentPageName(), QStringLiteral("homePage"));
+        QTRY_COMPARE(app_->find(QStringLiteral("rootNavigator"))->property("depth").toInt(), 1);
         QVERIFY(!app_->find(QStringLiteral("dialogMessage")));
     }
 

@@ -198,6 +198,56 @@ private slots:
         QVERIFY(home->find("addTestButton"));
     }
 
+    void aDragWhoseGestureIsTakenAwayMovesNothing()
+    {
+        QVERIFY(openWith(kThreeTests));
+        QVERIFY(home->clickItem("editTestsButton"));
+        QTRY_VERIFY(home->find("dragHandle"));
+        QQuickItem* handle = findItem(home->row("testList", 0), "dragHandle");
+        QQuickItem* target = home->row("testList", 2);
+        QVERIFY(handle && target);
+        auto* window = home->app->window();
+        const QPoint start = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        const int endY = int(target->mapToScene(QPointF(0, target->height() * 0.8)).y());
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window, QPoint(start.x(), start.y() + (endY - start.y()) * step / 10), 10);
+        // A dialog opening or the window losing focus takes the grab away.
+        QQuickItem* grabber = window->mouseGrabberItem();
+        QVERIFY(grabber);
+        grabber->ungrabMouse();
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(start.x(), endY), 10);
+        QTest::qWait(100);
+        QCOMPARE(shownTitles(), (QStringList{u"英単語"_qs, u"歴史"_qs, u"化学"_qs}));
+    }
+
+    void aRowHeldAtTheEdgeScrollsTheListAlong()
+    {
+        QList<SeedTest> many;
+        for (int i = 0; i < 60; ++i)
+            many.append({QStringLiteral("テスト %1").arg(i)});
+        QVERIFY(openWith(many));
+        QVERIFY(home->clickItem("editTestsButton"));
+        QTRY_VERIFY(home->find("dragHandle"));
+        auto* list = home->find("testList");
+        QVERIFY(list);
+        QQuickItem* handle = findItem(home->row("testList", 0), "dragHandle");
+        QVERIFY(handle);
+        auto* window = home->app->window();
+        const QPoint start = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        const int nearBottom = int(list->mapToScene(QPointF(0, list->height() - 5)).y());
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window, QPoint(start.x(), start.y() + (nearBottom - start.y()) * step / 10), 10);
+        // Held still near the bottom edge, the list scrolls under the row.
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("atYEnd").toBool(), 20000);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(start.x(), nearBottom), 10);
+        QTest::qWait(100);
+        const QStringList titles = shownTitles();
+        QCOMPARE(titles.size(), 60);
+        QVERIFY2(titles.indexOf(u"テスト 0"_qs) >= 55, qPrintable(titles.join(",")));
+    }
+
     void choosingAnotherTestFollowsTheSelection()
     {
         QVERIFY(openWith(kThreeTests));
@@ -242,6 +292,24 @@ private slots:
             home->pageModel("testHomeSubpageModel")->property("questions").value<QObject*>());
         QTRY_COMPARE(cards->rowCount(), kept ? 2 : 1);
         QCOMPARE(highlightedRow(), kept ? 0 : 1);
+    }
+
+    void thePanesMeetAndTitlesKeepTheirInnerMargin()
+    {
+        QVERIFY(openWith({{u"英単語"_qs}}));
+        QQuickItem* row = home->row("testList", 0);
+        QQuickItem* title = findItem(row, "listingTitle");
+        QVERIFY(title);
+        // 5 inside the 2-pixel border.
+        QCOMPARE(title->x(), 7.0);
+        QCOMPARE(title->y(), 7.0);
+        QCOMPARE(title->x() + title->width(), findItem(row, "listingTitle")->parentItem()->width() - 7);
+        QQuickItem* listing = home->find("listingPanel");
+        QQuickItem* detail = home->find("testDetailNavigator");
+        QVERIFY(listing && detail);
+        const QPointF listingRight = listing->mapToScene(QPointF(listing->width(), 0));
+        QCOMPARE(detail->mapToScene(QPointF(0, 0)).x(), listingRight.x());
+        QCOMPARE(listing->mapToScene(QPointF(0, 0)), QPointF(20, 20));
     }
 
     void longTitlesStopAfterThreeLines()

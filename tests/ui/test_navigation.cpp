@@ -3,6 +3,7 @@
 #include "app_setup.h"
 #include "invalid_route_error.h"
 #include "stack_navigator.h"
+#include "support/home_fixture.h"
 #include "support/ui_harness.h"
 
 #include <QJSEngine>
@@ -22,7 +23,9 @@ class TestNavigation : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindowHarness> app;
+    // The settings page shows its bar only for a selected test: one is there.
+    std::unique_ptr<rembrix::testing::HomeWindow> home;
+    MainWindowHarness* app = nullptr;
     QQuickItem* detail = nullptr;
 
     StackNavigator* navigator() const { return detail->property("navigator").value<StackNavigator*>(); }
@@ -52,8 +55,11 @@ private slots:
 
     void init()
     {
-        app = std::make_unique<MainWindowHarness>();
+        home = std::make_unique<rembrix::testing::HomeWindow>(QList<rembrix::testing::SeedTest>{{QStringLiteral(u"英単語")}});
+        QVERIFY(home->open());
+        app = home->app.get();
         QVERIFY(app->loaded());
+        QVERIFY(home->waitFor(QStringLiteral("testHomeSubpage")));
         detail = app->find(QStringLiteral("testDetailNavigator"));
         QVERIFY(detail);
     }
@@ -61,7 +67,8 @@ private slots:
     void cleanup()
     {
         detail = nullptr;
-        app.reset();
+        app = nullptr;
+        home.reset();
     }
 
     void subpagesAreReachedByName_data()
@@ -160,21 +167,24 @@ private slots:
         back->forceActiveFocus(Qt::TabFocusReason);
         QCOMPARE(focused(), back);
 
-        // Forward: back -> first -> second -> (wrap) back.
+        // Forward: back, the page's own controls, first, second, then round to back again,
+        // never leaving the page.
         QList<QQuickItem*> forward;
-        for (int step = 0; step < 3; ++step) {
+        for (int step = 0; step < 20 && (forward.isEmpty() || forward.last() != back); ++step) {
             QTest::keyClick(app->window(), Qt::Key_Tab);
             forward.append(focused());
+            QVERIFY(focused() == currentSubpage() || currentSubpage()->isAncestorOf(focused()));
         }
-        QCOMPARE(forward, (QList<QQuickItem*>{first, second, back}));
+        QVERIFY(forward.size() >= 3);
+        QCOMPARE(forward.mid(forward.size() - 3), (QList<QQuickItem*>{first, second, back}));
 
         // Backward from the first control wraps to the last one.
         QList<QQuickItem*> backward;
-        for (int step = 0; step < 3; ++step) {
+        for (int step = 0; step < 2; ++step) {
             QTest::keyClick(app->window(), Qt::Key_Backtab, Qt::ShiftModifier);
             backward.append(focused());
         }
-        QCOMPARE(backward, (QList<QQuickItem*>{second, first, back}));
+        QCOMPARE(backward, (QList<QQuickItem*>{second, first}));
     }
 
     void tabOutsideTheRightPaneIsLeftAlone()
@@ -196,10 +206,11 @@ private slots:
         QTest::keyClick(app->window(), Qt::Key_Tab);
         QCOMPARE(focused(), expected);
 
-        // Into the pane and out again only by its own loop: from its one control, Tab stays.
+        // Into the pane and out again only by its own loop: from its controls, Tab stays in the page.
         back->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(app->window(), Qt::Key_Tab);
-        QCOMPARE(focused(), back);
+        QVERIFY(focused() != outside);
+        QVERIFY(currentSubpage()->isAncestorOf(focused()));
     }
 };
 

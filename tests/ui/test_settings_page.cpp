@@ -138,6 +138,23 @@ private slots:
         QCOMPARE(storedTitles(), QStringList{});
     }
 
+    void withoutATestTheSettingsPageIsTheErrorPageAlone()
+    {
+        home = std::make_unique<HomeWindow>(QList<SeedTest>{});
+        QVERIFY(home->open());
+        QQuickItem* pane = home->waitFor(QStringLiteral("testDetailNavigator"));
+        QVERIFY(pane);
+        auto* pages = pane->property("navigator").value<QObject*>();
+        QVERIFY(QMetaObject::invokeMethod(pages, "pushRoute", Q_ARG(QString, u"test_detail/settings"_qs),
+                                          Q_ARG(QVariantMap, {})));
+        QQuickItem* page = home->waitFor(QStringLiteral("testSettingsSubpage"));
+        QVERIFY(page);
+        QTRY_VERIFY(findItem(page, "noTestPage") && findItem(page, "noTestPage")->isVisible());
+        QQuickItem* bar = findItem(page, "appBar", false);
+        QVERIFY(bar && !bar->isVisible());
+        QCOMPARE(textOf(findItem(findItem(page, "noTestPage"), "message")), u"表示できるテストがありません"_qs);
+    }
+
     void cancellingTheDeletionKeepsTheTest()
     {
         QVERIFY(openSettings({{u"英単語"_qs}}));

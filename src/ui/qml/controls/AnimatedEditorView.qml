@@ -18,10 +18,12 @@ Item {
     property Item dragTarget: null
 
     // The handle was pressed: the list starts moving the row at `index` at once. While it is
-    // held, dragMoved reports the pointer's height in the window; letting go ends the drag.
+    // held, dragMoved reports the pointer's height in the window; letting go ends the drag. A
+    // gesture taken away (a dialog opens, the window loses focus) cancels it: only a drop moves.
     signal dragStarted(int index)
     signal dragMoved(real sceneY)
     signal dragEnded()
+    signal dragCancelled()
 
     // The controls stay on screen while they slide out.
     property bool _controlsShown: false
@@ -92,7 +94,7 @@ Item {
                     }
                     onPositionChanged: (mouse) => root.dragMoved(mapToItem(null, mouse.x, mouse.y).y)
                     onReleased: root.dragEnded()
-                    onCanceled: root.dragEnded()
+                    onCanceled: root.dragCancelled()
                 }
             }
 

@@ -22,7 +22,10 @@ Item {
         dip.restart()
     }
 
+    // A disabled button ignores keys as it ignores clicks, even while it still has focus.
     Keys.onSpacePressed: {
+        if (!root.isEnabled)
+            return
         root._press()
         root.pressed()
     }

@@ -54,7 +54,6 @@ RoutePage {
             TestDetailNavigator {
                 objectName: "testDetailNavigator"
                 anchors.left: listing.right
-                anchors.leftMargin: 20
                 anchors.right: parent.right
                 anchors.rightMargin: 20
                 anchors.top: parent.top

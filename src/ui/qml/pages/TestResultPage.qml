@@ -110,14 +110,14 @@ RoutePage {
                 objectName: "againButton"
                 anchors.verticalCenter: parent.verticalCenter
                 onPressed: result.again()
-                Icon { name: "repeat"; size: 20; color: Theme.background }
+                Icon { objectName: "againIcon"; name: "repeat"; size: 20 }
             }
 
             ScaleButton {
                 objectName: "closeButton"
                 anchors.verticalCenter: parent.verticalCenter
                 onPressed: result.close()
-                Icon { name: "close"; size: 18; color: Theme.background }
+                Icon { objectName: "closeIcon"; name: "close"; size: 18 }
             }
         }
     }

@@ -18,9 +18,11 @@ RoutePage {
         rootNavigator: root.rootNavigator
     }
 
+    // Without a test the page is the error page alone.
     RXAppBar {
         id: bar
         objectName: "appBar"
+        visible: pageModel.hasTest
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
@@ -34,11 +36,8 @@ RoutePage {
     }
 
     ErrorPage {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: bar.bottom
-        anchors.topMargin: 20
-        anchors.bottom: parent.bottom
+        objectName: "noTestPage"
+        anchors.fill: parent
         visible: !pageModel.hasTest
         message: "表示できるテストがありません"
     }

@@ -88,7 +88,8 @@ Item {
                 wrapMode: TextEdit.Wrap
                 readOnly: !root.editable
                 selectByMouse: true
-                activeFocusOnTab: true
+                // Only a text that can be edited is a stop of the Tab loop.
+                activeFocusOnTab: root.editable
                 onTextChanged: if (!root._loading) root._report()
                 // Reported once more when the focus leaves, as the field's last word.
                 onActiveFocusChanged: if (!activeFocus) root._report()

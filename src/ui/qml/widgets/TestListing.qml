@@ -10,7 +10,10 @@ Rectangle {
 
     signal tapped()
 
-    implicitHeight: titleText.implicitHeight + 2 * 5
+    // 5 of inner margin inside the 2-pixel border.
+    readonly property int _inset: border.width + 5
+
+    implicitHeight: titleText.implicitHeight + 2 * _inset
     radius: Theme.radius
     border.width: 2
     border.color: Theme.accent
@@ -19,9 +22,9 @@ Rectangle {
     Text {
         id: titleText
         objectName: "listingTitle"
-        x: 5
-        y: 5
-        width: parent.width - 10
+        x: root._inset
+        y: root._inset
+        width: parent.width - 2 * root._inset
         text: root.title
         font: Theme.bodyMedium
         color: root.isSelected ? Theme.background : Theme.accent

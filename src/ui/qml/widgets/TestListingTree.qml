@@ -83,6 +83,7 @@ Rectangle {
                 onDragStarted: (index) => list.startDrag(index)
                 onDragMoved: (sceneY) => list.moveDrag(sceneY)
                 onDragEnded: list.endDrag()
+                onDragCancelled: list.cancelDrag()
 
                 TestListing {
                     objectName: "testListing"
