@@ -81,9 +81,10 @@ ObjectStore::~ObjectStore()
 void ObjectStore::configure(Access access)
 {
     db_->setBusyTimeout(5000);
-    // Reading the schema first makes a file that is not a database fail here, before
-    // anything could be written to it.
-    db_->exec("SELECT count(*) FROM sqlite_master");
+    if (access == Access::readWrite)
+        requireOwnOrEmptyFile();
+    else
+        db_->exec("SELECT count(*) FROM sqlite_master"); // a file that is not a database fails here
     if (access == Access::readWrite) {
         // Durable commits: a commit that returned survives a crash or power cut.
         db_->exec("PRAGMA journal_mode=WAL");
@@ -94,6 +95,23 @@ void ObjectStore::configure(Access access)
         sqlite3_wal_hook(db_->getHandle(), &ObjectStore::noteLogSize, this);
     }
     db_->exec("PRAGMA foreign_keys=OFF");
+}
+
+void ObjectStore::requireOwnOrEmptyFile()
+{
+    // Until the file is known to be ours, closing must not copy a log back into it: the
+    // log of another program's database would change that database.
+    sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Reading the schema makes a file that is not a database fail here, before anything
+    // could be written to it.
+    const int schemaEntries = db_->execAndGet("SELECT count(*) FROM sqlite_master").getInt();
+    const int ownTables = db_->execAndGet(
+                                 "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                 "('collections', 'properties', 'link_descriptions', 'index_descriptions')")
+                              .getInt();
+    if (schemaEntries != 0 && ownTables != 4)
+        throw StoreError("The file " + db_->getFilename() + " is another program's database, not a store.");
+    sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
 
 void ObjectStore::createLayout()

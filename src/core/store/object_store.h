@@ -92,6 +92,9 @@ private:
     static int noteLogSize(void* store, sqlite3* db, const char* name, int pages);
     void visitRows(SQLite::Statement& query, const Visitor& visit);
     void configure(Access access);
+    // Accepts an empty database or one that has our description tables; anything else
+    // fails with StoreError before a single byte of it has been written.
+    void requireOwnOrEmptyFile();
     void prepareSql(const CollectionDescription& collection);
     const CollectionSql& sql(const QString& collection) const;
     void createLayout();

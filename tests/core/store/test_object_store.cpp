@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 using namespace rembrix;
 
 namespace {
@@ -27,7 +29,61 @@ std::vector<CollectionDescription> with(CollectionDescription question)
     return {testCollection().description, std::move(question), recordCollection().description};
 }
 
+// What lies at the store's path before the store opens it.
+enum class FileAtPath { missing, emptyFile, emptyDatabase, foreignDatabase, foreignWalDatabase,
+                        foreignWalDatabaseWithLog, notADatabase, existingStore };
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void createForeignDatabase(const QString& path, bool wal, bool keepLog)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    if (wal)
+        db.exec("PRAGMA journal_mode=WAL");
+    db.exec("CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT)");
+    db.exec("INSERT INTO notes(text) VALUES('mine, not yours')");
+    if (keepLog) {
+        // Closed like a program that died: its last commit is still in its log only.
+        sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        db.exec("INSERT INTO notes(text) VALUES('still in the log')");
+    }
+}
+
+void craft(FileAtPath kind, const QString& path)
+{
+    switch (kind) {
+    case FileAtPath::missing: return;
+    case FileAtPath::emptyFile: writeFile(path, {}); return;
+    case FileAtPath::emptyDatabase: {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("PRAGMA user_version=0; VACUUM"); // a header page and no tables
+        return;
+    }
+    case FileAtPath::foreignDatabase: createForeignDatabase(path, false, false); return;
+    case FileAtPath::foreignWalDatabase: createForeignDatabase(path, true, false); return;
+    case FileAtPath::foreignWalDatabaseWithLog: createForeignDatabase(path, true, true); return;
+    case FileAtPath::notADatabase: writeFile(path, QByteArray("plain notes\n").repeated(500)); return;
+    case FileAtPath::existingStore: {
+        ObjectStore store(path, Store::descriptions(), ObjectStore::Access::readWrite);
+        return;
+    }
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(FileAtPath)
 
 class ObjectStoreTest : public QObject {
     Q_OBJECT
@@ -125,6 +181,44 @@ private slots:
         store.inTransaction([&] { store.remove("Test", 1); });
         QCOMPARE(store.readLinked({"Question", "Test", "test"}, 2).size(), 0);
         QCOMPARE(store.readAll("Question").size(), 1);
+    }
+
+    void onlyAnEmptyFileOrAStoreIsOpened_data()
+    {
+        QTest::addColumn<FileAtPath>("kind");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("missing") << FileAtPath::missing << true;
+        QTest::newRow("empty file") << FileAtPath::emptyFile << true;
+        QTest::newRow("database without tables") << FileAtPath::emptyDatabase << true;
+        QTest::newRow("existing store") << FileAtPath::existingStore << true;
+        QTest::newRow("foreign database") << FileAtPath::foreignDatabase << false;
+        QTest::newRow("foreign database in WAL mode") << FileAtPath::foreignWalDatabase << false;
+        QTest::newRow("foreign database with its log") << FileAtPath::foreignWalDatabaseWithLog << false;
+        QTest::newRow("not a database") << FileAtPath::notADatabase << false;
+    }
+
+    void onlyAnEmptyFileOrAStoreIsOpened()
+    {
+        QFETCH(FileAtPath, kind);
+        QFETCH(bool, accepted);
+        QFile::remove(path() + "-wal");
+        QFile::remove(path() + "-shm");
+        craft(kind, path());
+        const QByteArray before = contentOf(path());
+        const QByteArray logBefore = contentOf(path() + "-wal");
+
+        bool opened = false;
+        try {
+            ObjectStore store(path(), Store::descriptions(), ObjectStore::Access::readWrite);
+            store.inTransaction([&] { store.put("Test", 1, QByteArray("\x1f\0", 2) + QByteArray(29, '\0')); });
+            opened = store.readAll("Test").size() == 1;
+        } catch (const StoreError&) {
+        }
+        QCOMPARE(opened, accepted);
+        if (!accepted) {
+            QCOMPARE(contentOf(path()), before);
+            QCOMPARE(contentOf(path() + "-wal"), logBefore);
+        }
     }
 
     void writesNeedATransactionAndTransactionsDoNotNest()
