@@ -139,7 +139,7 @@ QFuture<std::optional<QList<TestPtr>>> Library::getAllTests()
 
 QFuture<bool> Library::upsertTest(TestPtr test)
 {
-    return write([test](WriteTransaction& transaction) { transaction.put(*test); }, Report::silently);
+    return write([test](WriteTransaction& transaction) { transaction.put(test); }, Report::silently);
 }
 
 QFuture<bool> Library::upsertTests(QList<TestPtr> tests)
@@ -147,7 +147,7 @@ QFuture<bool> Library::upsertTests(QList<TestPtr> tests)
     return write(
         [tests](WriteTransaction& transaction) {
             for (const TestPtr& test : tests)
-                transaction.put(*test);
+                transaction.put(test);
         },
         Report::silently);
 }
@@ -180,7 +180,7 @@ QFuture<bool> Library::upsertQuestions(QList<QuestionPtr> questions, TestPtr tes
 {
     return commit([questions, test](WriteTransaction& transaction) {
                for (const QuestionPtr& question : questions)
-                   transaction.put(*question);
+                   transaction.put(question);
                test->questions().addAll(questions);
                test->questions().save(transaction);
            })
@@ -251,7 +251,7 @@ QFuture<bool> Library::upsertRecord(RecordPtr record, TestPtr test)
 {
     return write(
         [record, test](WriteTransaction& transaction) {
-            transaction.put(*record);
+            transaction.put(record);
             record->incorrectQuestions().save(transaction);
             record->correctQuestions().save(transaction);
             record->test().setValue(test);

@@ -206,7 +206,8 @@ void ObjectStore::prepareSql(const CollectionDescription& collection)
 {
     const std::string table = tableName(collection.name);
     sql_.insert(collection.name,
-                {.insert = "INSERT OR REPLACE INTO " + table + " VALUES(?, ?)",
+                {.insert = "INSERT INTO " + table + " VALUES(?, ?)",
+                 .replace = "INSERT OR REPLACE INTO " + table + " VALUES(?, ?)",
                  .remove = "DELETE FROM " + table + " WHERE id = ?",
                  .selectAll = "SELECT id, data FROM " + table,
                  .largestId = "SELECT max(id) FROM " + table,
@@ -331,34 +332,56 @@ void ObjectStore::inTransaction(const std::function<void()>& steps)
     inTransaction_ = false;
 }
 
-void ObjectStore::put(const QString& collection, ObjectId id, const QByteArray& bytes)
+ObjectId ObjectStore::allocateId(const QString& collection)
 {
     requireWriting();
-    const CollectionDescription& described = description(collection);
-    if (id == kUnassignedId)
+    return largestId(collection) + 1;
+}
+
+void ObjectStore::insert(const QString& collection, ObjectId id, const QByteArray& bytes)
+{
+    write(sql(collection).insert, collection, id, bytes);
+}
+
+void ObjectStore::put(const QString& collection, ObjectId id, const QByteArray& bytes)
+{
+    write(sql(collection).replace, collection, id, bytes);
+}
+
+void ObjectStore::write(const std::string& writeSql, const QString& collection, ObjectId id,
+                        const QByteArray& bytes)
+{
+    requireWriting();
+    description(collection);
+    if (id <= 0)
         throw StoreError("An object must have an id before it is written.");
     guarded([&] {
-        SQLite::Statement& insert = statement(sql(collection).insert);
-        insert.bind(1, id);
-        insert.bind(2, bytes.constData(), int(bytes.size()));
-        insert.exec();
-
-        if (described.indexes.empty())
-            return;
-        const ByteReader reader(bytes);
-        const SlotOffsets& layout = slotOffsets(collection);
-        for (const IndexDescription& index : described.indexes) {
-            SQLite::Statement& clear = statement("DELETE FROM index_entries WHERE index_id = ? AND object_id = ?");
-            clear.bind(1, index.id);
-            clear.bind(2, id);
-            clear.exec();
-            SQLite::Statement& entry = statement("INSERT OR IGNORE INTO index_entries VALUES(?, ?, ?)");
-            entry.bind(1, index.id);
-            entry.bind(2, reader.readLong(layout[described.propertyId(index.property)]));
-            entry.bind(3, id);
-            entry.exec();
-        }
+        SQLite::Statement& record = statement(writeSql);
+        record.bind(1, id);
+        record.bind(2, bytes.constData(), int(bytes.size()));
+        record.exec();
+        writeIndexEntries(collection, id, bytes);
     });
+}
+
+void ObjectStore::writeIndexEntries(const QString& collection, ObjectId id, const QByteArray& bytes)
+{
+    const CollectionDescription& described = description(collection);
+    if (described.indexes.empty())
+        return;
+    const ByteReader reader(bytes);
+    const SlotOffsets& layout = slotOffsets(collection);
+    for (const IndexDescription& index : described.indexes) {
+        SQLite::Statement& clear = statement("DELETE FROM index_entries WHERE index_id = ? AND object_id = ?");
+        clear.bind(1, index.id);
+        clear.bind(2, id);
+        clear.exec();
+        SQLite::Statement& entry = statement("INSERT OR IGNORE INTO index_entries VALUES(?, ?, ?)");
+        entry.bind(1, index.id);
+        entry.bind(2, reader.readLong(layout[described.propertyId(index.property)]));
+        entry.bind(3, id);
+        entry.exec();
+    }
 }
 
 void ObjectStore::remove(const QString& collection, ObjectId id)

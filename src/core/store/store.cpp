@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include <mutex>
 #include <set>
 
 namespace rembrix {
@@ -48,11 +49,8 @@ QFuture<void> Store::open()
     return executor_.run([this] {
         writer_ = std::make_unique<ObjectStore>(path_, descriptions(), ObjectStore::Access::readWrite);
         reader_ = std::make_unique<ObjectStore>(path_, descriptions(), ObjectStore::Access::readOnly);
-        std::lock_guard lock(idMutex_);
-        for (const CollectionDescription& collection : descriptions()) {
+        for (const CollectionDescription& collection : descriptions())
             slotOffsets_.insert(collection.name, writer_->slotOffsets(collection.name));
-            largestIds_.insert(collection.name, writer_->largestId(collection.name));
-        }
     });
 }
 
@@ -60,7 +58,8 @@ QFuture<void> Store::commit(std::shared_ptr<WriteTransaction> transaction)
 {
     QFuture<void> committed = executor_
         .run([this, transaction] {
-            writer_->inTransaction([&] { transaction->applyTo(*writer_); });
+            writer_->inTransaction([&] { transaction->applyTo(*writer_, storedIds_); });
+            storedIds_.insert(transaction->assignedIds());
         })
         .then(&context_, [transaction] { transaction->runCommittedSteps(); });
     // Once the store is quiet; a failed checkpoint is tried again after the next commit.
@@ -81,19 +80,6 @@ const SlotOffsets& Store::slotOffsets(const QString& collection) const
     if (it == slotOffsets_.cend())
         throw StoreError("The store is not open.");
     return *it;
-}
-
-ObjectId Store::allocateId(const QString& collection)
-{
-    std::lock_guard lock(idMutex_);
-    return ++largestIds_[collection];
-}
-
-void Store::reserveId(const QString& collection, ObjectId id)
-{
-    std::lock_guard lock(idMutex_);
-    ObjectId& largest = largestIds_[collection];
-    largest = std::max(largest, id);
 }
 
 std::vector<std::any> Store::loadTargets(const LinkAddress& link, ObjectId ownerId)

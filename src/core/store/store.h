@@ -10,7 +10,6 @@
 #include <QObject>
 
 #include <memory>
-#include <mutex>
 
 namespace rembrix {
 
@@ -88,8 +87,8 @@ public:
     }
 
     const SlotOffsets& slotOffsets(const QString& collection) const;
-    ObjectId allocateId(const QString& collection);
-    void reserveId(const QString& collection, ObjectId id);
+    // A stand-in id for a new object until its write commits; never the same twice.
+    ObjectId newProvisionalId() { return --lastProvisionalId_; }
 
     std::vector<std::any> loadTargets(const LinkAddress& link, ObjectId ownerId) override;
 
@@ -117,8 +116,10 @@ private:
     std::unique_ptr<ObjectStore> writer_; // used on the worker only
     std::unique_ptr<ObjectStore> reader_; // used on the store's own thread only
     QHash<QString, SlotOffsets> slotOffsets_;
-    std::mutex idMutex_;
-    QHash<QString, ObjectId> largestIds_;
+    ObjectId lastProvisionalId_ = 0; // used on the store's own thread only
+    // The ids committed new objects were given, by their stand-ins: a write built before
+    // an earlier one committed names its new objects by their stand-ins. Worker only.
+    QHash<ObjectId, ObjectId> storedIds_;
     // Last, so that it is destroyed first: the worker finishes before the connections go.
     SerialExecutor executor_;
 };

@@ -273,6 +273,25 @@ private slots:
         QVERIFY(a->id() != b->id());
     }
 
+    void aNewObjectSavedAgainBeforeItsFirstSaveCommittedIsStoredOnce()
+    {
+        auto test = std::make_shared<Test>(0, "first title");
+        QFuture<bool> first = library().upsertTest(test);
+        test->setTitle("second title");
+        QFuture<bool> second = library().upsertTest(test);
+        auto card = std::make_shared<Question>("a", QStringList{}, 0, "q");
+        QFuture<bool> cards = library().upsertQuestions({card}, test);
+        QVERIFY(await(first) && await(second) && await(cards));
+        QVERIFY(test->id() > 0 && card->id() > 0);
+
+        reopen();
+        const auto tests = await(library().getAllTests());
+        QVERIFY(tests && tests->size() == 1);
+        QCOMPARE(tests->first()->id(), test->id());
+        QCOMPARE(tests->first()->title(), "second title");
+        QCOMPARE(questionTextsOf(tests->first()->getOrderedQuestions()), QStringList{"q"});
+    }
+
     void aFileThatIsNotAStoreIsNeverTouched_data()
     {
         QTest::addColumn<QByteArray>("content");

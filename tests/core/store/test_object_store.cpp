@@ -221,6 +221,40 @@ private slots:
         }
     }
 
+    void newObjectsNeverReplaceOthers()
+    {
+        ObjectStore first(path(), Store::descriptions(), ObjectStore::Access::readWrite);
+        ObjectStore second(path(), Store::descriptions(), ObjectStore::Access::readWrite);
+        const auto testBytes = [&](const QString& title) {
+            const SlotOffsets layout = first.slotOffsets("Test");
+            ByteWriter writer(layout);
+            _testSerialize(Test(0, title), writer, layout);
+            return writer.takeBytes();
+        };
+        ObjectId firstId = 0;
+        first.inTransaction([&] {
+            firstId = first.allocateId("Test");
+            first.insert("Test", firstId, testBytes("first"));
+        });
+        // The other connection decides its id inside its own transaction, after the insert.
+        ObjectId secondId = 0;
+        second.inTransaction([&] {
+            secondId = second.allocateId("Test");
+            second.insert("Test", secondId, testBytes("second"));
+        });
+        QVERIFY(secondId > firstId);
+
+        // A new object under a taken id fails the whole write instead of replacing.
+        QVERIFY_THROWS_EXCEPTION(StoreError, second.inTransaction([&] {
+            second.insert("Test", secondId + 1, testBytes("third"));
+            second.insert("Test", firstId, testBytes("collision"));
+        }));
+        QStringList titles;
+        for (const StoredObject& object : first.readAll("Test"))
+            titles << _testDeserialize(object.id, ByteReader(object.bytes), first.slotOffsets("Test"))->title();
+        QCOMPARE(titles, (QStringList{"first", "second"}));
+    }
+
     void writesNeedATransactionAndTransactionsDoNotNest()
     {
         ObjectStore store(path(), Store::descriptions(), ObjectStore::Access::readWrite);
