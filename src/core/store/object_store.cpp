@@ -11,6 +11,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <optional>
+
 namespace rembrix {
 
 namespace {
@@ -139,6 +142,8 @@ void ObjectStore::createLayout()
             link_id INTEGER NOT NULL, source_id INTEGER NOT NULL, target_id INTEGER NOT NULL,
             PRIMARY KEY(link_id, source_id, target_id)) WITHOUT ROWID;
         CREATE INDEX IF NOT EXISTS links_by_target ON links(link_id, target_id, source_id);
+        CREATE TABLE IF NOT EXISTS id_allocation(
+            collection TEXT PRIMARY KEY, largest_id INTEGER NOT NULL);
         CREATE TABLE IF NOT EXISTS index_entries(
             index_id INTEGER NOT NULL, value INTEGER NOT NULL, object_id INTEGER NOT NULL,
             PRIMARY KEY(index_id, value, object_id)) WITHOUT ROWID;
@@ -335,7 +340,35 @@ void ObjectStore::inTransaction(const std::function<void()>& steps)
 ObjectId ObjectStore::allocateId(const QString& collection)
 {
     requireWriting();
-    return largestId(collection) + 1;
+    return guarded([&] {
+        // The largest id ever handed out is kept in the file, so an id never comes back,
+        // not even after its object was deleted and the store reopened. A program that
+        // does not know the table may have inserted beyond it, so the rows count too.
+        SQLite::Statement& query = statement("SELECT largest_id FROM id_allocation WHERE collection = ?");
+        query.bind(1, collection.toStdString());
+        const std::optional<ObjectId> recorded =
+            query.executeStep() ? std::optional(query.getColumn(0).getInt64()) : std::nullopt;
+        query.reset();
+        const ObjectId id = std::max(recorded ? *recorded : largestReferencedId(), largestId(collection)) + 1;
+        SQLite::Statement& record = statement("INSERT OR REPLACE INTO id_allocation VALUES(?, ?)");
+        record.bind(1, collection.toStdString());
+        record.bind(2, id);
+        record.exec();
+        return id;
+    });
+}
+
+ObjectId ObjectStore::largestReferencedId()
+{
+    // A file from before the table was kept may hold links or index entries that outlived
+    // their object; starting above every id they name keeps a new object free of them.
+    SQLite::Statement& query = statement(
+        "SELECT max(largest) FROM (SELECT max(source_id) AS largest FROM links"
+        " UNION ALL SELECT max(target_id) FROM links UNION ALL SELECT max(object_id) FROM index_entries)");
+    query.executeStep();
+    const ObjectId largest = query.getColumn(0).isNull() ? ObjectId(0) : query.getColumn(0).getInt64();
+    query.reset();
+    return largest;
 }
 
 void ObjectStore::insert(const QString& collection, ObjectId id, const QByteArray& bytes)

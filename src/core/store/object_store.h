@@ -109,6 +109,7 @@ private:
     void loadSlots(const CollectionDescription& collection);
     ResolvedLink resolve(const LinkAddress& link) const;
     void requireWriting() const;
+    ObjectId largestReferencedId();
     void write(const std::string& writeSql, const QString& collection, ObjectId id, const QByteArray& bytes);
     void writeIndexEntries(const QString& collection, ObjectId id, const QByteArray& bytes);
     SQLite::Statement& statement(const std::string& sql);

@@ -273,6 +273,24 @@ private slots:
         QVERIFY(a->id() != b->id());
     }
 
+    void idsAreNeverHandedOutTwice()
+    {
+        storedTest("a", 0);
+        const TestPtr largest = storedTest("b", 1);
+        auto record = recordAt(0, 1);
+        QVERIFY(await(library().upsertRecord(record, largest)));
+        const ObjectId largestTestId = largest->id();
+        const ObjectId largestRecordId = record->id();
+        QVERIFY(await(library().deleteTest(largest)));
+
+        reopen();
+        const TestPtr next = storedTest("c", 2);
+        auto nextRecord = recordAt(0, 2);
+        QVERIFY(await(library().upsertRecord(nextRecord, next)));
+        QVERIFY(next->id() > largestTestId);
+        QVERIFY(nextRecord->id() > largestRecordId);
+    }
+
     void aNewObjectSavedAgainBeforeItsFirstSaveCommittedIsStoredOnce()
     {
         auto test = std::make_shared<Test>(0, "first title");

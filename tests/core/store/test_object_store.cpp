@@ -255,6 +255,34 @@ private slots:
         QCOMPARE(titles, (QStringList{"first", "second"}));
     }
 
+    void aLinkThatOutlivedItsObjectNeverReachesANewOne()
+    {
+        const LinkAddress testOfCard{"Question", "Test", "test"};
+        {
+            ObjectStore store(path(), Store::descriptions(), ObjectStore::Access::readWrite);
+            const SlotOffsets layout = store.slotOffsets("Question");
+            ByteWriter card(layout);
+            _questionSerialize(Question("a", {}, 0, "q"), card, layout);
+            // Left behind by a crash: the card still names test 2, which is not stored.
+            store.inTransaction([&] {
+                store.put("Question", 1, card.takeBytes());
+                store.changeLinks({testOfCard, 1, {2}, {}, true});
+            });
+        }
+        {
+            SQLite::Database db(path().toStdString(), SQLite::OPEN_READWRITE);
+            db.exec("DROP TABLE IF EXISTS id_allocation"); // as written before ids were recorded
+        }
+        ObjectStore store(path(), Store::descriptions(), ObjectStore::Access::readWrite);
+        ObjectId id = 0;
+        store.inTransaction([&] {
+            id = store.allocateId("Test");
+            store.insert("Test", id, QByteArray("\x1f\0", 2) + QByteArray(29, '\0'));
+        });
+        QVERIFY2(id > 2, qPrintable(QString::number(id)));
+        QCOMPARE(store.readLinked({"Test", "Question", "questions"}, id).size(), 0);
+    }
+
     void writesNeedATransactionAndTransactionsDoNotNest()
     {
         ObjectStore store(path(), Store::descriptions(), ObjectStore::Access::readWrite);
