@@ -178,29 +178,38 @@ QFuture<bool> Library::deleteTest(TestPtr test)
 
 QFuture<bool> Library::upsertQuestions(QList<QuestionPtr> questions, TestPtr test)
 {
+    // The result is the write's: once it has committed, a failed read of the set afterwards
+    // is only a failed read.
     return commit([questions, test](WriteTransaction& transaction) {
                for (const QuestionPtr& question : questions)
                    transaction.put(question);
                test->questions().addAll(questions);
                test->questions().save(transaction);
            })
-        .then(&context_,
-              [this, test] {
-                  // Read the set back so that it holds exactly the stored cards, as new objects.
-                  return store_->read([store = store_.get(), link = test->questions().address(),
-                                       owner = test->id()](ObjectStore& objects) {
-                      return store->materializeLinked<Question>(objects, link, owner);
-                  });
-              })
+        .then(&context_, [this, test] { return reloadQuestions(test); })
         .unwrap()
+        .onFailed(&context_, [] {
+            reportFailure(describe(std::current_exception()));
+            return false;
+        });
+}
+
+QFuture<bool> Library::reloadQuestions(TestPtr test)
+{
+    // Read the set back so that it holds exactly the stored cards, as new objects. When
+    // that fails the set is left unloaded and reads itself again when next used.
+    return store_
+        ->read([store = store_.get(), link = test->questions().address(), owner = test->id()](ObjectStore& objects) {
+            return store->materializeLinked<Question>(objects, link, owner);
+        })
         .then(&context_,
               [test](QList<QuestionPtr> cards) {
                   test->questions().replaceLoaded(cards);
                   return true;
               })
-        .onFailed(&context_, [] {
-            reportFailure(describe(std::current_exception()));
-            return false;
+        .onFailed(&context_, [test] {
+            test->questions().markUnloaded();
+            return true;
         });
 }
 

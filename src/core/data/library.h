@@ -47,6 +47,7 @@ private:
 
     QFuture<bool> write(Build build, Report report);
     QFuture<void> commit(Build build);
+    QFuture<bool> reloadQuestions(TestPtr test);
     void startOpening();
     void finishOpening(std::exception_ptr failure);
 

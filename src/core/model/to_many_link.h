@@ -99,6 +99,9 @@ public:
         state_->loaded = true;
     }
 
+    // The stored targets are read again the next time they are needed.
+    void markUnloaded() { state_->loaded = false; }
+
     // Writes the pending changes into `writer`; they are cleared once it commits. With
     // nothing pending nothing is written. Throws StoreError when the owner or a target
     // was never stored.

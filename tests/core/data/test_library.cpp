@@ -249,6 +249,42 @@ private slots:
         QCOMPARE(questionTextsOf(read->getOrderedQuestions()), (QStringList{"normal", "huge"}));
     }
 
+    void aCommittedSaveIsReportedEvenWhenTheSetCannotBeReadBack()
+    {
+        const TestPtr test = storedTest("t");
+        QVERIFY(await(library().upsertQuestions({card("kept", "a", 0)}, test)));
+        // A card of the set whose record cannot be decoded: every read of the set fails.
+        auto store = await(library().store());
+        const ObjectId brokenId = await(store->read([test](ObjectStore& objects) {
+            const SlotOffsets layout = objects.slotOffsets("Question");
+            ByteWriter writer(layout);
+            _questionSerialize(Question("a", {}, 1, "\u00e9"), writer, layout);
+            QByteArray bytes = writer.takeBytes();
+            bytes.replace("\xC3\xA9", "\xC3\x28"); // no longer UTF-8
+            ObjectId id = 0;
+            objects.inTransaction([&] {
+                id = objects.allocateId("Question");
+                objects.insert("Question", id, bytes);
+                objects.changeLinks({{"Question", "Test", "test"}, id, {test->id()}, {}, true});
+            });
+            return id;
+        }));
+
+        const auto added = card("added", "b", 2);
+        bool result = false;
+        const QString printed = captureStdout([&] { result = await(library().upsertQuestions({added}, test)); });
+        QVERIFY(result);
+        QVERIFY(printed.isEmpty());
+        QVERIFY(added->id() > 0);
+        QVERIFY(!test->questions().isLoaded());
+
+        // Once the record is gone, the set reads itself again, with the card that was saved.
+        auto removal = std::make_shared<WriteTransaction>(*store);
+        removal->remove<Question>(brokenId);
+        await(store->commit(removal));
+        QCOMPARE(questionTextsOf(test->getOrderedQuestions()), (QStringList{"kept", "added"}));
+    }
+
     void savingCardsOfAnUnstoredTestFails()
     {
         auto unstored = std::make_shared<Test>(0, "never saved");
