@@ -53,11 +53,11 @@ ObjectStore::ObjectStore(const QString& path, const std::vector<CollectionDescri
                                                      : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE;
         db_ = std::make_unique<SQLite::Database>(path.toStdString(), flags);
         configure(access);
-        if (access == Access::readWrite) {
-            SQLite::Transaction transaction(*db_);
-            createLayout();
-            for (const CollectionDescription& collection : collections)
-                registerCollection(collection);
+        // Opening a store that is up to date writes nothing, so the file only changes
+        // when something was edited.
+        if (access == Access::readWrite && describe(collections, Step::compare)) {
+            SQLite::Transaction transaction(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+            describe(collections, Step::write);
             transaction.commit();
         }
         for (const CollectionDescription& collection : collections) {
@@ -117,11 +117,29 @@ void ObjectStore::requireOwnOrEmptyFile()
     sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
 
-void ObjectStore::createLayout()
+bool ObjectStore::describe(const std::vector<CollectionDescription>& collections, Step step)
+{
+    bool differs = createLayout(step);
+    if (differs && step == Step::compare)
+        return true; // the description tables may not even exist yet
+    for (const CollectionDescription& collection : collections)
+        differs = registerCollection(collection, step) || differs;
+    return differs;
+}
+
+bool ObjectStore::createLayout(Step step)
 {
     const int version = db_->execAndGet("PRAGMA user_version").getInt();
     if (version > kLayoutVersion)
         throw StoreError("The store was written by a newer version of the program.");
+    const int present = db_->execAndGet(
+                               "SELECT count(*) FROM sqlite_master WHERE name IN ('collections', 'properties', "
+                               "'link_descriptions', 'index_descriptions', 'links', 'links_by_target', "
+                               "'id_allocation', 'index_entries')")
+                            .getInt();
+    const bool differs = version != kLayoutVersion || present != 8;
+    if (step == Step::compare || !differs)
+        return differs;
     db_->exec(R"sql(
         CREATE TABLE IF NOT EXISTS collections(
             name TEXT PRIMARY KEY, id INTEGER NOT NULL, id_name TEXT NOT NULL,
@@ -148,10 +166,12 @@ void ObjectStore::createLayout()
             index_id INTEGER NOT NULL, value INTEGER NOT NULL, object_id INTEGER NOT NULL,
             PRIMARY KEY(index_id, value, object_id)) WITHOUT ROWID;
     )sql");
-    db_->exec("PRAGMA user_version=" + std::to_string(kLayoutVersion));
+    if (version != kLayoutVersion)
+        db_->exec("PRAGMA user_version=" + std::to_string(kLayoutVersion));
+    return differs;
 }
 
-void ObjectStore::registerCollection(const CollectionDescription& collection)
+bool ObjectStore::registerCollection(const CollectionDescription& collection, Step step)
 {
     // Table names come from our own descriptions, but they are still checked before
     // they are put into SQL text.
@@ -160,8 +180,15 @@ void ObjectStore::registerCollection(const CollectionDescription& collection)
         throw StoreError("Invalid collection name: " + collection.name.toStdString());
 
     const std::string name = collection.name.toStdString();
-    db_->exec("CREATE TABLE IF NOT EXISTS " + tableName(collection.name)
-              + "(id INTEGER PRIMARY KEY, data BLOB NOT NULL)");
+    bool differs = false;
+    SQLite::Statement table(*db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+    table.bind(1, name);
+    table.executeStep();
+    if (table.getColumn(0).getInt() == 0) {
+        differs = true;
+        if (step == Step::write)
+            db_->exec("CREATE TABLE " + tableName(collection.name) + "(id INTEGER PRIMARY KEY, data BLOB NOT NULL)");
+    }
 
     SQLite::Statement sizeQuery(*db_, "SELECT static_size FROM collections WHERE name = ?");
     sizeQuery.bind(1, name);
@@ -178,25 +205,52 @@ void ObjectStore::registerCollection(const CollectionDescription& collection)
         }
         // New properties go after every slot the file already has, so older records,
         // whose static size ends before them, read them as absent.
-        execute("INSERT INTO properties VALUES(?, ?, ?, ?)", name, property.name.toStdString(),
-                typeName(property.type), staticSize);
+        differs = true;
+        if (step == Step::write)
+            execute("INSERT INTO properties VALUES(?, ?, ?, ?)", name, property.name.toStdString(),
+                    typeName(property.type), staticSize);
         staticSize += slotWidth(property.type);
     }
     if (staticSize > 0xFFFF)
         throw StoreError("Too many properties in collection " + name);
 
-    execute("INSERT OR REPLACE INTO collections VALUES(?, ?, ?, ?, ?)", name, collection.id,
-            collection.idName.toStdString(), staticSize, collection.version.toStdString());
+    differs = putRow(step, "collections", {"name", "id", "id_name", "static_size", "version"}, name,
+                     collection.id, collection.idName.toStdString(), staticSize, collection.version.toStdString())
+              || differs;
     for (const LinkDescription& link : collection.links) {
-        execute("INSERT OR REPLACE INTO link_descriptions VALUES(?, ?, ?, ?, ?, ?)", name,
-                link.name.toStdString(), link.id, link.target.toStdString(), int(link.single),
-                link.backlinkOf.toStdString());
+        differs = putRow(step, "link_descriptions", {"collection", "name", "id", "target", "single", "backlink_of"},
+                         name, link.name.toStdString(), link.id, link.target.toStdString(), int(link.single),
+                         link.backlinkOf.toStdString())
+                  || differs;
     }
     for (const IndexDescription& index : collection.indexes) {
-        execute("INSERT OR REPLACE INTO index_descriptions VALUES(?, ?, ?, ?, ?, ?, ?, ?)", name,
-                index.name.toStdString(), index.id, index.property.toStdString(), int(index.unique),
-                int(index.replace), int(index.byHash), int(index.caseSensitive));
+        differs = putRow(step, "index_descriptions",
+                         {"collection", "name", "id", "property", "is_unique", "replace", "by_hash", "case_sensitive"},
+                         name, index.name.toStdString(), index.id, index.property.toStdString(), int(index.unique),
+                         int(index.replace), int(index.byHash), int(index.caseSensitive))
+                  || differs;
     }
+    return differs;
+}
+
+template <typename... Values>
+bool ObjectStore::putRow(Step step, const std::string& table, const std::vector<std::string>& columns,
+                         const Values&... values)
+{
+    std::string conditions;
+    std::string placeholders;
+    for (const std::string& column : columns) {
+        conditions += (conditions.empty() ? "" : " AND ") + column + " = ?";
+        placeholders += placeholders.empty() ? "?" : ", ?";
+    }
+    SQLite::Statement existing(*db_, "SELECT count(*) FROM " + table + " WHERE " + conditions);
+    SQLite::bind(existing, values...);
+    existing.executeStep();
+    if (existing.getColumn(0).getInt() > 0)
+        return false;
+    if (step == Step::write)
+        execute("INSERT OR REPLACE INTO " + table + " VALUES(" + placeholders + ")", values...);
+    return true;
 }
 
 const ObjectStore::CollectionSql& ObjectStore::sql(const QString& collection) const

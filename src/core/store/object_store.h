@@ -104,8 +104,16 @@ private:
     void requireOwnOrEmptyFile();
     void prepareSql(const CollectionDescription& collection);
     const CollectionSql& sql(const QString& collection) const;
-    void createLayout();
-    void registerCollection(const CollectionDescription& collection);
+    // Comparing tells whether the file's layout and descriptions differ from ours;
+    // writing brings them in line, writing only what differs.
+    enum class Step { compare, write };
+    bool describe(const std::vector<CollectionDescription>& collections, Step step);
+    bool createLayout(Step step);
+    bool registerCollection(const CollectionDescription& collection, Step step);
+    // Writes the row unless the table already has it exactly; whether it had not.
+    template <typename... Values>
+    bool putRow(Step step, const std::string& table, const std::vector<std::string>& columns,
+                const Values&... values);
     void loadSlots(const CollectionDescription& collection);
     ResolvedLink resolve(const LinkAddress& link) const;
     void requireWriting() const;

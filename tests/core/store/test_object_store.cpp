@@ -283,6 +283,46 @@ private slots:
         QCOMPARE(store.readLinked({"Test", "Question", "questions"}, id).size(), 0);
     }
 
+    void openingWritesOnlyWhatDiffers_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("firstOpeningWrites");
+        QTest::newRow("nothing differs") << QString() << false;
+        QTest::newRow("case flag of the index reversed")
+            << "UPDATE index_descriptions SET case_sensitive = 1 - case_sensitive" << true;
+        QTest::newRow("a link description missing") << "DELETE FROM link_descriptions WHERE name = 'test'" << true;
+        QTest::newRow("written before ids were recorded") << "DROP TABLE id_allocation" << true;
+    }
+
+    void openingWritesOnlyWhatDiffers()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, firstOpeningWrites);
+        { ObjectStore created(path(), Store::descriptions(), ObjectStore::Access::readWrite); }
+        SQLite::Database watcher(path().toStdString(), SQLite::OPEN_READWRITE);
+        if (!change.isEmpty())
+            watcher.exec(change.toStdString());
+        const auto dataVersion = [&] { return watcher.execAndGet("PRAGMA data_version").getInt64(); };
+
+        const auto beforeFirst = dataVersion();
+        { ObjectStore first(path(), Store::descriptions(), ObjectStore::Access::readWrite); }
+        QCOMPARE(dataVersion() != beforeFirst, firstOpeningWrites);
+
+        const auto beforeSecond = dataVersion();
+        const QByteArray fileBefore = contentOf(path());
+        const QByteArray logBefore = contentOf(path() + "-wal");
+        { ObjectStore second(path(), Store::descriptions(), ObjectStore::Access::readWrite); }
+        QCOMPARE(dataVersion(), beforeSecond);
+        QCOMPARE(contentOf(path()), fileBefore);
+        QCOMPARE(contentOf(path() + "-wal"), logBefore);
+
+        // The rows read as described.
+        const IndexDescription& described = testCollection().description.indexes.front();
+        QCOMPARE(watcher.execAndGet("SELECT case_sensitive FROM index_descriptions WHERE name = 'lastTestDate'").getInt(),
+                 int(described.caseSensitive));
+        QCOMPARE(watcher.execAndGet("SELECT count(*) FROM link_descriptions").getInt(), 6);
+    }
+
     void writesNeedATransactionAndTransactionsDoNotNest()
     {
         ObjectStore store(path(), Store::descriptions(), ObjectStore::Access::readWrite);
