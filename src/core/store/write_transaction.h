@@ -3,10 +3,17 @@
 #include "store.h"
 
 #include <deque>
+#include <memory>
 #include <optional>
+#include <type_traits>
 #include <variant>
 
 namespace rembrix {
+
+template <typename T>
+struct IsSharedPointer : std::false_type {};
+template <typename T>
+struct IsSharedPointer<std::shared_ptr<T>> : std::true_type {};
 
 // The steps of one write, gathered on the store's thread and applied at once by
 // Store::commit. Putting a new object gives it a stand-in id and attaches its links right
@@ -21,6 +28,7 @@ public:
     // then left as it was. A new object is inserted, never written over another; an
     // object that has its id is written over its stored record.
     template <typename T>
+        requires(!IsSharedPointer<std::remove_cv_t<T>>::value)
     void put(T& object)
     {
         const CollectionSchema<T>& schema = schemaOf<T>();
