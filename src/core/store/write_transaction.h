@@ -5,15 +5,9 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <type_traits>
 #include <variant>
 
 namespace rembrix {
-
-template <typename T>
-struct IsSharedPointer : std::false_type {};
-template <typename T>
-struct IsSharedPointer<std::shared_ptr<T>> : std::true_type {};
 
 // The steps of one write, gathered on the store's thread and applied at once by
 // Store::commit. Putting a new object gives it a stand-in id and attaches its links right
@@ -26,10 +20,34 @@ public:
 
     // Throws StoreError when the object does not fit the record layout; the object is
     // then left as it was. A new object is inserted, never written over another; an
-    // object that has its id is written over its stored record.
+    // object that has its id is written over its stored record. The transaction keeps
+    // the object alive: it is given its id once the transaction has committed.
     template <typename T>
-        requires(!IsSharedPointer<std::remove_cv_t<T>>::value)
-    void put(T& object)
+    void put(const std::shared_ptr<T>& object)
+    {
+        keptAlive_.push_back(object);
+        putObject(*object);
+    }
+
+    template <typename T>
+    void remove(ObjectId id)
+    {
+        steps_.push_back(Remove{schemaOf<T>().description.name, id});
+    }
+
+    void writeLinkChanges(LinkChanges changes) override { steps_.push_back(std::move(changes)); }
+    void onCommitted(std::function<void()> step) override { committedSteps_.push_back(std::move(step)); }
+
+    // On the worker, inside the SQLite transaction. `storedIds` holds the ids that new
+    // objects of earlier transactions were given, by their stand-ins.
+    void applyTo(ObjectStore& objects, const QHash<ObjectId, ObjectId>& storedIds);
+    // The ids this transaction's new objects were given, by their stand-ins.
+    const QHash<ObjectId, ObjectId>& assignedIds() const { return assignedIds_; }
+    void runCommittedSteps();
+
+private:
+    template <typename T>
+    void putObject(T& object)
     {
         const CollectionSchema<T>& schema = schemaOf<T>();
         const QString& name = schema.description.name;
@@ -51,31 +69,6 @@ public:
         schema.attach(store_.collection<T>(), id, object);
     }
 
-    // The same, keeping the object alive until the transaction has finished.
-    template <typename T>
-    void put(const std::shared_ptr<T>& object)
-    {
-        keptAlive_.push_back(object);
-        put(*object);
-    }
-
-    template <typename T>
-    void remove(ObjectId id)
-    {
-        steps_.push_back(Remove{schemaOf<T>().description.name, id});
-    }
-
-    void writeLinkChanges(LinkChanges changes) override { steps_.push_back(std::move(changes)); }
-    void onCommitted(std::function<void()> step) override { committedSteps_.push_back(std::move(step)); }
-
-    // On the worker, inside the SQLite transaction. `storedIds` holds the ids that new
-    // objects of earlier transactions were given, by their stand-ins.
-    void applyTo(ObjectStore& objects, const QHash<ObjectId, ObjectId>& storedIds);
-    // The ids this transaction's new objects were given, by their stand-ins.
-    const QHash<ObjectId, ObjectId>& assignedIds() const { return assignedIds_; }
-    void runCommittedSteps();
-
-private:
     struct Insert {
         QString collection;
         ObjectId provisionalId;
@@ -105,7 +98,7 @@ private:
     Store& store_;
     std::deque<std::variant<Insert, Put, Remove, LinkChanges>> steps_; // no moves while it grows
     std::vector<IdAssignment> idAssignments_;
-    std::vector<std::shared_ptr<void>> keptAlive_;
+    std::vector<std::shared_ptr<void>> keptAlive_; // what the id assignments refer to
     QHash<ObjectId, ObjectId> assignedIds_; // written on the worker, read once committed
     std::vector<std::function<void()>> committedSteps_;
 };
