@@ -293,7 +293,26 @@ void ObjectStore::loadSlots(const CollectionDescription& collection)
             throw StoreError("The store does not know property \"" + property.name.toStdString() + "\"");
         layout.offsets.push_back(query.getColumn(0).getInt());
     }
+    layout.unknown = unknownSlots(collection);
     slots_.insert(collection.name, layout);
+}
+
+std::vector<SlotOffsets::UnknownSlot> ObjectStore::unknownSlots(const CollectionDescription& collection)
+{
+    std::vector<SlotOffsets::UnknownSlot> unknown;
+    SQLite::Statement query(*db_, "SELECT name, type, slot_offset FROM properties WHERE collection = ?");
+    query.bind(1, collection.name.toStdString());
+    while (query.executeStep()) {
+        if (collection.propertyId(QString::fromStdString(query.getColumn(0).getString())) >= 0)
+            continue;
+        const std::string type = query.getColumn(1).getString();
+        for (PropertyType candidate : {PropertyType::boolean, PropertyType::longInteger, PropertyType::dateTime,
+                                       PropertyType::string, PropertyType::stringList}) {
+            if (type == typeName(candidate))
+                unknown.push_back({query.getColumn(2).getInt(), candidate});
+        }
+    }
+    return unknown;
 }
 
 const SlotOffsets& ObjectStore::slotOffsets(const QString& collection) const

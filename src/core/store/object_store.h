@@ -115,6 +115,7 @@ private:
     bool putRow(Step step, const std::string& table, const std::vector<std::string>& columns,
                 const Values&... values);
     void loadSlots(const CollectionDescription& collection);
+    std::vector<SlotOffsets::UnknownSlot> unknownSlots(const CollectionDescription& collection);
     ResolvedLink resolve(const LinkAddress& link) const;
     void requireWriting() const;
     ObjectId largestReferencedId();

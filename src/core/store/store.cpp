@@ -82,6 +82,18 @@ const SlotOffsets& Store::slotOffsets(const QString& collection) const
     return *it;
 }
 
+void Store::rememberRecord(const QString& collection, ObjectId id, QByteArrayView record)
+{
+    std::lock_guard lock(readRecordsMutex_);
+    readRecords_[collection].insert(id, record.toByteArray());
+}
+
+QByteArray Store::readRecord(const QString& collection, ObjectId id) const
+{
+    std::lock_guard lock(readRecordsMutex_);
+    return readRecords_.value(collection).value(id);
+}
+
 std::vector<std::any> Store::loadTargets(const LinkAddress& link, ObjectId ownerId)
 {
     if (!reader_)

@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include <memory>
+#include <mutex>
 
 namespace rembrix {
 
@@ -92,6 +93,10 @@ public:
 
     std::vector<std::any> loadTargets(const LinkAddress& link, ObjectId ownerId) override;
 
+    // The record an object was last read from, kept only where the file has properties
+    // this build does not know, so that writing the object back keeps their values.
+    QByteArray readRecord(const QString& collection, ObjectId id) const;
+
     static std::vector<CollectionDescription> descriptions();
 
 private:
@@ -100,6 +105,8 @@ private:
                                    const SlotOffsets& layout)
     {
         std::shared_ptr<T> result = schema.deserialize(id, ByteReader(record), layout);
+        if (!layout.unknown.empty())
+            rememberRecord(schema.description.name, id, record);
         schema.attach(collection<T>(), id, *result);
         return result;
     }
@@ -109,6 +116,8 @@ private:
     {
         return std::vector<std::any>(objects.begin(), objects.end());
     }
+
+    void rememberRecord(const QString& collection, ObjectId id, QByteArrayView record);
 
     QString path_;
     QString instanceName_;
@@ -120,6 +129,9 @@ private:
     // The ids committed new objects were given, by their stand-ins: a write built before
     // an earlier one committed names its new objects by their stand-ins. Worker only.
     QHash<ObjectId, ObjectId> storedIds_;
+    // Read on the worker and on the store's thread alike.
+    mutable std::mutex readRecordsMutex_;
+    QHash<QString, QHash<ObjectId, QByteArray>> readRecords_;
     // Last, so that it is destroyed first: the worker finishes before the connections go.
     SerialExecutor executor_;
 };

@@ -31,6 +31,15 @@ void WriteTransaction::applyTo(ObjectStore& objects, const QHash<ObjectId, Objec
     }
 }
 
+void WriteTransaction::keepUnknownValues(ByteWriter& writer, const SlotOffsets& layout, const QByteArray& readRecord)
+{
+    if (layout.unknown.empty() || readRecord.isEmpty())
+        return;
+    const ByteReader original(readRecord);
+    for (const SlotOffsets::UnknownSlot& slot : layout.unknown)
+        writer.writeRaw(slot.offset, slot.type, original.rawValue(slot.offset, slot.type));
+}
+
 void WriteTransaction::insert(ObjectStore& objects, const Insert& step, const QHash<ObjectId, ObjectId>& storedIds)
 {
     // Put again in this transaction, or already stored by an earlier one that committed

@@ -56,6 +56,8 @@ private:
         schema.serialize(object, writer, layout);
 
         ObjectId id = schema.getId(object);
+        if (id != kUnassignedId && !isProvisionalId(id))
+            keepUnknownValues(writer, layout, store_.readRecord(name, id));
         if (id == kUnassignedId)
             id = store_.newProvisionalId();
         if (isProvisionalId(id)) {
@@ -88,6 +90,9 @@ private:
         ObjectId id;
     };
 
+    // Values of properties this build does not know, from the record the object was read
+    // from, so that a newer build's data survives an older build's write.
+    static void keepUnknownValues(ByteWriter& writer, const SlotOffsets& layout, const QByteArray& readRecord);
     void insert(ObjectStore& objects, const Insert& step, const QHash<ObjectId, ObjectId>& storedIds);
     // The stored id for `id`; nothing for a stand-in of an object never stored.
     std::optional<ObjectId> storedId(ObjectId id, const QHash<ObjectId, ObjectId>& storedIds) const;

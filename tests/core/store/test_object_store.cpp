@@ -1,3 +1,6 @@
+#include "../support/await.h"
+
+#include "data/library.h"
 #include "model/store_error.h"
 #include "store/object_store.h"
 #include "store/question_collection.h"
@@ -321,6 +324,61 @@ private slots:
         QCOMPARE(watcher.execAndGet("SELECT case_sensitive FROM index_descriptions WHERE name = 'lastTestDate'").getInt(),
                  int(described.caseSensitive));
         QCOMPARE(watcher.execAndGet("SELECT count(*) FROM link_descriptions").getInt(), 6);
+    }
+
+    void valuesOfANewerBuildSurviveAWriteBack()
+    {
+        // A store whose tests have four properties this build does not know.
+        const QString directory = directory_.filePath("newer");
+        const QString file = directory + "/default.rembrix";
+        {
+            Library library([&] { return directory; }, "default");
+            QVERIFY(testing::await(library.upsertTest(std::make_shared<Test>(0, "old title"))));
+        }
+        SlotOffsets layout;
+        {
+            ObjectStore store(file, Store::descriptions(), ObjectStore::Access::readOnly);
+            layout = store.slotOffsets("Test");
+        }
+        const int newer = layout.staticSize;
+        {
+            SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE);
+            db.exec("INSERT INTO properties VALUES('Test', 'newerFlag', 'bool', " + std::to_string(newer) + "),"
+                    "('Test', 'newerCount', 'long', " + std::to_string(newer + 1) + "),"
+                    "('Test', 'newerNote', 'string', " + std::to_string(newer + 9) + "),"
+                    "('Test', 'newerTags', 'stringList', " + std::to_string(newer + 12) + ")");
+            db.exec("UPDATE collections SET static_size = " + std::to_string(newer + 15) + " WHERE name = 'Test'");
+            SlotOffsets wider = layout;
+            wider.staticSize = newer + 15;
+            ByteWriter writer(wider);
+            writer.writeString(newer + 9, "from a newer build"); // its entry comes before ours
+            _testSerialize(Test(0, "old title"), writer, wider);
+            writer.writeBool(newer, true);
+            writer.writeLong(newer + 1, 42);
+            writer.writeStringList(newer + 12, {"新しい", "", "tags"});
+            const QByteArray bytes = writer.takeBytes();
+            SQLite::Statement update(db, "UPDATE \"Test\" SET data = ?");
+            update.bind(1, bytes.constData(), int(bytes.size()));
+            QCOMPARE(update.exec(), 1);
+        }
+        {
+            Library library([&] { return directory; }, "default");
+            const auto tests = testing::await(library.getAllTests());
+            QVERIFY(tests && tests->size() == 1);
+            tests->first()->setTitle("changed title with more text than before");
+            QVERIFY(testing::await(library.upsertTest(tests->first())));
+        }
+        SQLite::Database db(file.toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement record(db, "SELECT data FROM \"Test\"");
+        QVERIFY(record.executeStep());
+        const QByteArray bytes(static_cast<const char*>(record.getColumn(0).getBlob()), record.getColumn(0).getBytes());
+        const ByteReader reader(bytes);
+        QCOMPARE(reader.staticSize(), newer + 15);
+        QCOMPARE(reader.readString(layout[5]), "changed title with more text than before");
+        QCOMPARE(reader.readBool(newer), true);
+        QCOMPARE(reader.readLong(newer + 1), 42);
+        QCOMPARE(reader.readString(newer + 9), "from a newer build");
+        QCOMPARE(reader.readStringList(newer + 12), (QStringList{"新しい", "", "tags"}));
     }
 
     void writesNeedATransactionAndTransactionsDoNotNest()
