@@ -79,8 +79,7 @@ void getAllTestsStore(benchmark::State& state)
     LibraryFixture fixture;
     fixture.commit([](WriteTransaction& transaction) {
         for (int i = 0; i < kTests; ++i) {
-            Test test(kTests - i, QStringLiteral("テスト %1").arg(i));
-            transaction.put(test);
+            transaction.put(std::make_shared<Test>(kTests - i, QStringLiteral("テスト %1").arg(i)));
         }
     });
     for (auto _ : state) {
@@ -98,10 +97,10 @@ void getAllRecordsStore(benchmark::State& state)
         tests.push_back(fixture.storedTest());
     fixture.commit([&](WriteTransaction& transaction) {
         for (int i = 0; i < kRecords; ++i) {
-            Record record(i % 2, instantFromMicroseconds(std::int64_t(i) * 1000));
+            auto record = std::make_shared<Record>(i % 2, instantFromMicroseconds(std::int64_t(i) * 1000));
             transaction.put(record);
-            record.test().setValue(tests[i % tests.size()]);
-            record.test().save(transaction);
+            record->test().setValue(tests[i % tests.size()]);
+            record->test().save(transaction);
         }
     });
     for (auto _ : state) {

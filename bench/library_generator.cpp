@@ -18,13 +18,13 @@ using rembrix::testing::await;
 void writeTest(WriteTransaction& transaction, int order, const LibraryShape& shape)
 {
     auto test = std::make_shared<Test>(order, QStringLiteral("テスト %1").arg(order));
-    transaction.put(*test);
+    transaction.put(test);
     QList<QuestionPtr> cards;
     cards.reserve(shape.cardsPerTest);
     for (int i = 0; i < shape.cardsPerTest; ++i) {
         auto card = std::make_shared<Question>(QStringLiteral("answer %1・答え[%2]").arg(i).arg(order), QStringList{},
                                                i, QStringLiteral("問題 %1 の %2").arg(order).arg(i));
-        transaction.put(*card);
+        transaction.put(card);
         cards.append(card);
     }
     test->questions().addAll(cards);
@@ -33,7 +33,7 @@ void writeTest(WriteTransaction& transaction, int order, const LibraryShape& sha
     const auto start = std::int64_t(1'700'000'000) * 1'000'000;
     for (int r = 0; r < shape.recordsPerTest; ++r) {
         auto record = std::make_shared<Record>(r % 2, instantFromMicroseconds(start + std::int64_t(r) * 86'400'000'000));
-        transaction.put(*record);
+        transaction.put(record);
         const qsizetype linked = std::min<qsizetype>(cards.size(), 10);
         record->correctQuestions().addAll(cards.mid(0, linked * 2 / 3));
         record->incorrectQuestions().addAll(cards.mid(linked * 2 / 3, linked - linked * 2 / 3));

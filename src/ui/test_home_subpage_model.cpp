@@ -284,7 +284,7 @@ void TestHomeSubpageModel::_validateChanges()
     QStringList released = edit.releasedImages;
     for (const QuestionPtr& deleted : edit.deleted) {
         // A card that was never stored has only the images of this edit to leave behind.
-        if (deleted->id() == kUnassignedId)
+        if (!isStoredId(deleted->id()))
             released += deleted->images();
     }
     // Written to the test this page was built for: were the selection to have moved on, the

@@ -173,7 +173,8 @@ void TestPageModel::_showResults()
     emit runChanged();
     if (Navigator* navigator = rootNavigator()) {
         navigator->push(kResultRoute, {{QStringLiteral("questions"), QVariant::fromValue(_answers)},
-                                       {QStringLiteral("mode"), QVariant::fromValue(mode_)}});
+                                       {QStringLiteral("mode"), QVariant::fromValue(mode_)},
+                                       {QStringLiteral("test"), QVariant::fromValue(test_)}});
     }
 }
 

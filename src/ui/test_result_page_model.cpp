@@ -2,7 +2,6 @@
 
 #include "alert_presenter.h"
 #include "app_state_access.h"
-#include "model/store_error.h"
 #include "navigator.h"
 
 #include <QCoreApplication>
@@ -16,19 +15,6 @@ namespace rembrix {
 Q_LOGGING_CATEGORY(lcResultPage, "rembrix.resultpage")
 
 namespace {
-
-// The test a run belongs to, through its first card; nothing when that cannot be read.
-TestPtr testOf(const ExamAnswers& answers)
-{
-    if (answers.isEmpty() || !answers.first().a)
-        return nullptr;
-    try {
-        return answers.first().a->test().value();
-    } catch (const StoreError& error) {
-        qCWarning(lcResultPage) << "cannot read the run's test:" << error.what();
-        return nullptr;
-    }
-}
 
 std::optional<TestMode> modeOf(const QVariant& value)
 {
@@ -109,7 +95,9 @@ void TestResultPageModel::_initResults()
     const QPointer<TestResultPageModel> self(this);
     // Continued on the application, which outlives every window: a continuation whose context
     // has gone would never finish.
-    saveResult(_questions, testOf(_questions), _mode, library_)
+    // The test the run was taken from, as the test page passed it on.
+    const TestPtr test = arguments_.value(QStringLiteral("test")).value<TestPtr>();
+    (test ? saveResult(_questions, test, _mode, library_) : saveResult(_questions, _mode, library_))
         .then(QCoreApplication::instance(), [presenter, self](bool stored) {
             if (self) {
                 self->saveOutcome_ = stored;

@@ -15,8 +15,9 @@ namespace rembrix {
 
 class Navigator;
 
-// The outcome of a finished run. On setting up it reads the route's "questions" and "mode",
-// counts the score and starts storing the run, once per page, without waiting for the store.
+// The outcome of a finished run. On setting up it reads the route's "questions", "mode" and,
+// when given, "test" (the test the run was taken from), counts the score and starts storing
+// the run, once per page, without waiting for the store.
 class TestResultPageModel : public QObject, public QQmlParserStatus, public AlertMixin, public ExamResultMixin {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)

@@ -7,6 +7,9 @@
 #include "test_page_model.h"
 #include "test_result_page_model.h"
 
+#include "store/store.h"
+#include "store/write_transaction.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -177,6 +180,7 @@ private slots:
             const QVariantMap arguments = navigator_->calls.back().arguments;
             QCOMPARE(flagsOf(arguments.value("questions").value<ExamAnswers>()), flags);
             QCOMPARE(arguments.value("mode").value<TestMode>(), TestMode(mode));
+            QCOMPARE(arguments.value("test").value<TestPtr>(), test_);
         }
         // The run draws from its own copy: the test keeps every card.
         QCOMPARE(test_->questions().size(), cards);
@@ -407,6 +411,29 @@ private slots:
         QCOMPARE(records->first()->correctQuestions().size(), right);
         QCOMPARE(records->first()->incorrectQuestions().size(), total - right);
         QCOMPARE(records->first()->testMode(), std::int64_t(mode));
+    }
+
+    void aRunWhoseFirstCardIsInNoTestIsStoredWithItsTest()
+    {
+        selectTestWith(numberedCards(1));
+        // Taken out of every test while the run went on: its test link reads as nothing.
+        auto loose = std::make_shared<Question>("a", QStringList{}, 9, "loose");
+        auto store = await(library_->store());
+        auto transaction = std::make_shared<WriteTransaction>(*store);
+        transaction->put(loose);
+        await(store->commit(transaction));
+
+        TestResultPageModel result(*library_);
+        result.setAlertsProperty(alerts_.get());
+        result.setArguments({{"questions", QVariant::fromValue(ExamAnswers{{loose, true}, {test_->questions().values().first(), false}})},
+                             {"mode", QVariant::fromValue(TestMode::full)},
+                             {"test", QVariant::fromValue(test_)}});
+        QSignalSpy saved(&result, &TestResultPageModel::saveFinished);
+        result.setUp();
+        QTRY_COMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().first().toBool(), true);
+        QVERIFY(alerts_->calls.empty());
+        QCOMPARE(await(library_->getAllRecords(test_))->size(), 1);
     }
 
     void failedSaveShowsTheErrorOnce()

@@ -80,10 +80,10 @@ QFuture<QString> FileUtils::localFile(const QString& name)
     const QString directory = DataManager::_localPath();
     const auto path = localFileIn(directory, name);
     if (!path) {
+        // Silent: the caller gets the reason in the failure, and a name from the store that
+        // is refused here is simply not shown.
         const QString why = directory.isEmpty() ? QStringLiteral("The documents directory is not available.")
                                                 : refusedName(name);
-        if (!directory.isEmpty())
-            reportFailure(why);
         return QtFuture::makeExceptionalFuture<QString>(
             std::make_exception_ptr(std::runtime_error(why.toStdString())));
     }

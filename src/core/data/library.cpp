@@ -141,7 +141,7 @@ QFuture<std::optional<QList<TestPtr>>> Library::getAllTests()
 
 QFuture<bool> Library::upsertTest(TestPtr test)
 {
-    return write([test](WriteTransaction& transaction) { transaction.put(*test); }, Report::silently);
+    return write([test](WriteTransaction& transaction) { transaction.put(test); }, Report::silently);
 }
 
 QFuture<bool> Library::upsertTests(QList<TestPtr> tests)
@@ -149,7 +149,7 @@ QFuture<bool> Library::upsertTests(QList<TestPtr> tests)
     return write(
         [tests](WriteTransaction& transaction) {
             for (const TestPtr& test : tests)
-                transaction.put(*test);
+                transaction.put(test);
         },
         Report::silently);
 }
@@ -180,29 +180,40 @@ QFuture<bool> Library::deleteTest(TestPtr test)
 
 QFuture<bool> Library::upsertQuestions(QList<QuestionPtr> questions, TestPtr test)
 {
+    // The result is the write's: once it has committed, a failed read of the set afterwards
+    // is only a failed read.
     return commit([questions, test](WriteTransaction& transaction) {
                for (const QuestionPtr& question : questions)
-                   transaction.put(*question);
+                   transaction.put(question);
                test->questions().addAll(questions);
                test->questions().save(transaction);
            })
-        .then(&context_,
-              [this, test] {
-                  // Read the set back so that it holds exactly the stored cards, as new objects.
-                  return store_->read([store = store_.get(), link = test->questions().address(),
-                                       owner = test->id()](ObjectStore& objects) {
-                      return store->materializeLinked<Question>(objects, link, owner);
-                  });
-              })
+        .then(&context_, [this, test] { return reloadQuestions(test); })
         .unwrap()
+        .onFailed(&context_, [] {
+            reportFailure(describe(std::current_exception()));
+            return false;
+        });
+}
+
+QFuture<bool> Library::reloadQuestions(TestPtr test)
+{
+    // Read the set back so that it holds exactly the stored cards, as new objects. When
+    // that fails the set is left unloaded and reads itself again when next used.
+    if (!store_ || !isStoredId(test->id()))
+        return QtFuture::makeReadyFuture(true);
+    return store_
+        ->read([store = store_.get(), link = test->questions().address(), owner = test->id()](ObjectStore& objects) {
+            return store->materializeLinked<Question>(objects, link, owner);
+        })
         .then(&context_,
               [test](QList<QuestionPtr> cards) {
                   test->questions().replaceLoaded(cards);
                   return true;
               })
-        .onFailed(&context_, [] {
-            reportFailure(describe(std::current_exception()));
-            return false;
+        .onFailed(&context_, [test] {
+            test->questions().markUnloaded();
+            return true;
         });
 }
 
@@ -258,14 +269,14 @@ QFuture<Library::CardSave> Library::saveCards(QList<QuestionPtr> cards, TestPtr 
               [this, test, releasedImages](CardSave outcome) {
                   if (outcome == CardSave::saved && !releasedImages.isEmpty())
                       ImageFiles::deleteIn(directory_(), releasedImages);
-                  return reloadCards(test).then(&context_, [outcome] { return outcome; });
+                  return reloadQuestions(test).then(&context_, [outcome](bool) { return outcome; });
               })
         .unwrap();
 }
 
 QFuture<bool> Library::deleteRemovedCards(QList<QuestionPtr> removed)
 {
-    removed.removeIf([](const QuestionPtr& card) { return card->id() == kUnassignedId; });
+    removed.removeIf([](const QuestionPtr& card) { return !isStoredId(card->id()); });
     if (removed.isEmpty())
         return QtFuture::makeReadyFuture(true);
     // A file already gone cannot be deleted again, and a name that could never be one of our
@@ -274,19 +285,6 @@ QFuture<bool> Library::deleteRemovedCards(QList<QuestionPtr> removed)
     for (const QuestionPtr& card : removed)
         card->images() = ImageFiles::existingIn(directory, card->images());
     return deleteQuestions(removed);
-}
-
-// Afterwards the test's set holds exactly its stored cards; after a failed read it loads
-// itself the next time it is read.
-QFuture<void> Library::reloadCards(const TestPtr& test)
-{
-    if (!store_ || test->id() == kUnassignedId)
-        return QtFuture::makeReadyFuture();
-    return store_
-        ->read([store = store_.get(), link = test->questions().address(), owner = test->id()](
-                   ObjectStore& objects) { return store->materializeLinked<Question>(objects, link, owner); })
-        .then(&context_, [test](QList<QuestionPtr> loaded) { test->questions().replaceLoaded(loaded); })
-        .onFailed(&context_, [test] { test->questions().forgetLoaded(); });
 }
 
 QFuture<std::optional<QList<RecordPtr>>> Library::getAllRecords(TestPtr test)
@@ -312,7 +310,7 @@ QFuture<bool> Library::upsertRecord(RecordPtr record, TestPtr test)
 {
     return write(
         [record, test](WriteTransaction& transaction) {
-            transaction.put(*record);
+            transaction.put(record);
             record->incorrectQuestions().save(transaction);
             record->correctQuestions().save(transaction);
             record->test().setValue(test);

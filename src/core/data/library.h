@@ -57,7 +57,7 @@ private:
     QFuture<bool> write(Build build, Report report);
     QFuture<void> commit(Build build);
     QFuture<bool> deleteRemovedCards(QList<QuestionPtr> removed);
-    QFuture<void> reloadCards(const TestPtr& test);
+    QFuture<bool> reloadQuestions(TestPtr test);
     void startOpening();
     void finishOpening(std::exception_ptr failure);
 

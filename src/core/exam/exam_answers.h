@@ -2,6 +2,7 @@
 
 #include "model/pair.h"
 #include "model/question.h"
+#include "model/test.h"
 #include "model/test_mode.h"
 
 #include <QList>
@@ -18,3 +19,4 @@ using ExamAnswers = QList<Pair<QuestionPtr, bool>>;
 // Both travel from the test page to the result page inside the route's argument map.
 Q_DECLARE_METATYPE(rembrix::ExamAnswers)
 Q_DECLARE_METATYPE(rembrix::TestMode)
+Q_DECLARE_METATYPE(rembrix::TestPtr)

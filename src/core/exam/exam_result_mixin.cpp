@@ -1,6 +1,7 @@
 #include "exam_result_mixin.h"
 
 #include "data/data_manager.h"
+#include "model/store_error.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,24 @@ QFuture<bool> ExamResultMixin::saveResult(const ExamAnswers& answers, const Test
     if (!test)
         return QtFuture::makeReadyFuture(false);
     return library.upsertRecord(buildRecord(answers, mode), test);
+}
+
+QFuture<bool> ExamResultMixin::saveResult(const ExamAnswers& answers, TestMode mode, Library& library)
+{
+    if (mode == TestMode::practice)
+        return QtFuture::makeReadyFuture(true);
+    return saveResult(answers, testOfFirstCard(answers), mode, library);
+}
+
+TestPtr ExamResultMixin::testOfFirstCard(const ExamAnswers& answers)
+{
+    if (answers.isEmpty() || !answers.first().a)
+        return nullptr;
+    try {
+        return answers.first().a->test().value();
+    } catch (const StoreError&) {
+        return nullptr;
+    }
 }
 
 RecordPtr ExamResultMixin::buildRecord(const ExamAnswers& answers, TestMode mode)

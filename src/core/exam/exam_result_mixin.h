@@ -19,6 +19,12 @@ public:
     static QFuture<bool> saveResult(const ExamAnswers& answers, const TestPtr& test, TestMode mode);
     static QFuture<bool> saveResult(const ExamAnswers& answers, const TestPtr& test, TestMode mode,
                                     Library& library);
+    // For a run that does not say which test it was taken from: the test of its first card,
+    // when that can be read; false when it cannot.
+    static QFuture<bool> saveResult(const ExamAnswers& answers, TestMode mode, Library& library);
+
+    // The test of the run's first card; nothing when there is none or it cannot be read.
+    static TestPtr testOfFirstCard(const ExamAnswers& answers);
 
     // The record of a run, not yet stored: a card drawn several times is linked once per set.
     static RecordPtr buildRecord(const ExamAnswers& answers, TestMode mode);

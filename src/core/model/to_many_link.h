@@ -114,6 +114,8 @@ public:
         state_->removed.clear();
         forgetLoaded();
     }
+    // The stored targets are read again the next time they are needed.
+    void markUnloaded() { state_->loaded = false; }
 
     // Writes the pending changes into `writer`; they are cleared once it commits. With
     // nothing pending nothing is written. Throws StoreError when the owner or a target
@@ -127,8 +129,8 @@ public:
         writer.writeLinkChanges(std::move(changes));
         writer.onCommitted([weakState = std::weak_ptr<State>(state_), saved = snapshot()] {
             if (const auto state = weakState.lock()) {
-                for (const T* key : saved.added)
-                    state->added.erase(key);
+                for (const auto& [key, idWhenSaved] : saved.added)
+                    settleAddition(*state, key, idWhenSaved);
                 for (const T* key : saved.removed)
                     state->removed.erase(key);
                 state->loaded = true;
@@ -142,7 +144,7 @@ private:
     // Which pending changes a save wrote, so that its commit clears exactly those. The
     // keys are only compared, never followed.
     struct Pending {
-        std::vector<const T*> added;
+        std::vector<std::pair<const T*, ObjectId>> added; // with the target's id when saved
         std::vector<const T*> removed;
     };
 
@@ -152,6 +154,19 @@ private:
         IdentitySet removed;
         bool loaded = false;
     };
+
+    // A target that was new when saved has been given its stored id by now: it is kept
+    // under that id instead of its stand-in.
+    static void settleAddition(State& state, const T* key, ObjectId idWhenSaved)
+    {
+        const auto it = state.added.find(key);
+        if (it == state.added.end())
+            return;
+        const Ptr target = it->second;
+        state.added.erase(it);
+        if (target->id() != idWhenSaved && state.current.erase(idWhenSaved))
+            state.current.insert_or_assign(target->id(), target);
+    }
 
     void loadIfNeeded()
     {
@@ -196,7 +211,7 @@ private:
         Pending saved;
         saved.added.reserve(state_->added.size());
         for (const auto& [key, target] : state_->added)
-            saved.added.push_back(key);
+            saved.added.emplace_back(key, target->id());
         saved.removed.reserve(state_->removed.size());
         for (const auto& [key, target] : state_->removed)
             saved.removed.push_back(key);

@@ -73,6 +73,30 @@ std::optional<QStringList> ByteReader::readStringList(int offset) const
     return values;
 }
 
+QByteArrayView ByteReader::rawValue(int offset, PropertyType type) const
+{
+    const int width = slotWidth(type);
+    if (!isPresent(offset) || offset + width > staticSize_)
+        return {};
+    if (type != PropertyType::string && type != PropertyType::stringList)
+        return bytes_.sliced(offset, width);
+    const qsizetype position = readUInt24(offset);
+    if (position == 0)
+        return {};
+    const qsizetype count = readUInt24(position);
+    qsizetype size = 3 + count; // a text: its length, then its bytes
+    if (type == PropertyType::stringList) {
+        require(position + 3, count * 3);
+        size = 3 + count * 3;
+        for (qsizetype i = 0; i < count; ++i) {
+            const qsizetype word = readUInt24(position + 3 + i * 3);
+            size += word == 0 ? 0 : word - 1;
+        }
+    }
+    require(position, size);
+    return bytes_.sliced(position, size);
+}
+
 qsizetype ByteReader::readUInt24(qsizetype position) const
 {
     require(position, 3);

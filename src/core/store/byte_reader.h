@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/instant.h"
+#include "property_type.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -27,6 +28,9 @@ public:
     std::optional<QString> readString(int offset) const;
     // Items without value read as empty strings.
     std::optional<QStringList> readStringList(int offset) const;
+    // The bytes of a slot's value as stored: the slot itself for fixed-width types, the
+    // dynamic entry it points at for texts and text lists; empty when it has no value.
+    QByteArrayView rawValue(int offset, PropertyType type) const;
 
 private:
     bool isPresent(int offset) const { return offset < staticSize_; }

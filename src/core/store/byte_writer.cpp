@@ -63,6 +63,23 @@ void ByteWriter::writeStringList(int offset, const QStringList& values)
     appendBytes(items);
 }
 
+void ByteWriter::writeRaw(int offset, PropertyType type, QByteArrayView value)
+{
+    checkSlot(offset, slotWidth(type));
+    if (value.isEmpty()) {
+        // No value: numbers carry the no-value marker, the other slots stay zero.
+        if (type == PropertyType::longInteger || type == PropertyType::dateTime)
+            writeLong(offset, kNoValue);
+        return;
+    }
+    if (type != PropertyType::string && type != PropertyType::stringList) {
+        std::copy(value.begin(), value.end(), buffer_.begin() + offset);
+        return;
+    }
+    putUInt24(offset, buffer_.size());
+    appendBytes(value.toByteArray());
+}
+
 QByteArray ByteWriter::takeBytes()
 {
     return std::move(buffer_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/instant.h"
+#include "property_type.h"
 #include "slot_offsets.h"
 
 #include <QByteArray>
@@ -25,6 +26,9 @@ public:
     void writeDateTime(int offset, std::optional<Instant> value);
     void writeString(int offset, const QString& value);
     void writeStringList(int offset, const QStringList& values);
+    // Writes the value as `rawValue` read it from another record: fixed-width bytes into
+    // the slot, a text's or list's entry appended with the slot pointing at it.
+    void writeRaw(int offset, PropertyType type, QByteArrayView value);
 
     // The record, ending just past the last dynamic byte written.
     QByteArray takeBytes();

@@ -11,6 +11,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <optional>
+
 namespace rembrix {
 
 namespace {
@@ -50,11 +53,11 @@ ObjectStore::ObjectStore(const QString& path, const std::vector<CollectionDescri
                                                      : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE;
         db_ = std::make_unique<SQLite::Database>(path.toStdString(), flags);
         configure(access);
-        if (access == Access::readWrite) {
-            SQLite::Transaction transaction(*db_);
-            createLayout();
-            for (const CollectionDescription& collection : collections)
-                registerCollection(collection);
+        // Opening a store that is up to date writes nothing, so the file only changes
+        // when something was edited.
+        if (access == Access::readWrite && describe(collections, Step::compare)) {
+            SQLite::Transaction transaction(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+            describe(collections, Step::write);
             transaction.commit();
         }
         for (const CollectionDescription& collection : collections) {
@@ -81,9 +84,10 @@ ObjectStore::~ObjectStore()
 void ObjectStore::configure(Access access)
 {
     db_->setBusyTimeout(5000);
-    // Reading the schema first makes a file that is not a database fail here, before
-    // anything could be written to it.
-    db_->exec("SELECT count(*) FROM sqlite_master");
+    if (access == Access::readWrite)
+        requireOwnOrEmptyFile();
+    else
+        db_->exec("SELECT count(*) FROM sqlite_master"); // a file that is not a database fails here
     if (access == Access::readWrite) {
         // Durable commits: a commit that returned survives a crash or power cut.
         db_->exec("PRAGMA journal_mode=WAL");
@@ -96,11 +100,46 @@ void ObjectStore::configure(Access access)
     db_->exec("PRAGMA foreign_keys=OFF");
 }
 
-void ObjectStore::createLayout()
+void ObjectStore::requireOwnOrEmptyFile()
+{
+    // Until the file is known to be ours, closing must not copy a log back into it: the
+    // log of another program's database would change that database.
+    sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Reading the schema makes a file that is not a database fail here, before anything
+    // could be written to it.
+    const int schemaEntries = db_->execAndGet("SELECT count(*) FROM sqlite_master").getInt();
+    const int ownTables = db_->execAndGet(
+                                 "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                 "('collections', 'properties', 'link_descriptions', 'index_descriptions')")
+                              .getInt();
+    if (schemaEntries != 0 && ownTables != 4)
+        throw StoreError("The file " + db_->getFilename() + " is another program's database, not a store.");
+    sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+}
+
+bool ObjectStore::describe(const std::vector<CollectionDescription>& collections, Step step)
+{
+    bool differs = createLayout(step);
+    if (differs && step == Step::compare)
+        return true; // the description tables may not even exist yet
+    for (const CollectionDescription& collection : collections)
+        differs = registerCollection(collection, step) || differs;
+    return differs;
+}
+
+bool ObjectStore::createLayout(Step step)
 {
     const int version = db_->execAndGet("PRAGMA user_version").getInt();
     if (version > kLayoutVersion)
         throw StoreError("The store was written by a newer version of the program.");
+    const int present = db_->execAndGet(
+                               "SELECT count(*) FROM sqlite_master WHERE name IN ('collections', 'properties', "
+                               "'link_descriptions', 'index_descriptions', 'links', 'links_by_target', "
+                               "'id_allocation', 'index_entries')")
+                            .getInt();
+    const bool differs = version != kLayoutVersion || present != 8;
+    if (step == Step::compare || !differs)
+        return differs;
     db_->exec(R"sql(
         CREATE TABLE IF NOT EXISTS collections(
             name TEXT PRIMARY KEY, id INTEGER NOT NULL, id_name TEXT NOT NULL,
@@ -121,14 +160,18 @@ void ObjectStore::createLayout()
             link_id INTEGER NOT NULL, source_id INTEGER NOT NULL, target_id INTEGER NOT NULL,
             PRIMARY KEY(link_id, source_id, target_id)) WITHOUT ROWID;
         CREATE INDEX IF NOT EXISTS links_by_target ON links(link_id, target_id, source_id);
+        CREATE TABLE IF NOT EXISTS id_allocation(
+            collection TEXT PRIMARY KEY, largest_id INTEGER NOT NULL);
         CREATE TABLE IF NOT EXISTS index_entries(
             index_id INTEGER NOT NULL, value INTEGER NOT NULL, object_id INTEGER NOT NULL,
             PRIMARY KEY(index_id, value, object_id)) WITHOUT ROWID;
     )sql");
-    db_->exec("PRAGMA user_version=" + std::to_string(kLayoutVersion));
+    if (version != kLayoutVersion)
+        db_->exec("PRAGMA user_version=" + std::to_string(kLayoutVersion));
+    return differs;
 }
 
-void ObjectStore::registerCollection(const CollectionDescription& collection)
+bool ObjectStore::registerCollection(const CollectionDescription& collection, Step step)
 {
     // Table names come from our own descriptions, but they are still checked before
     // they are put into SQL text.
@@ -137,8 +180,15 @@ void ObjectStore::registerCollection(const CollectionDescription& collection)
         throw StoreError("Invalid collection name: " + collection.name.toStdString());
 
     const std::string name = collection.name.toStdString();
-    db_->exec("CREATE TABLE IF NOT EXISTS " + tableName(collection.name)
-              + "(id INTEGER PRIMARY KEY, data BLOB NOT NULL)");
+    bool differs = false;
+    SQLite::Statement table(*db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+    table.bind(1, name);
+    table.executeStep();
+    if (table.getColumn(0).getInt() == 0) {
+        differs = true;
+        if (step == Step::write)
+            db_->exec("CREATE TABLE " + tableName(collection.name) + "(id INTEGER PRIMARY KEY, data BLOB NOT NULL)");
+    }
 
     SQLite::Statement sizeQuery(*db_, "SELECT static_size FROM collections WHERE name = ?");
     sizeQuery.bind(1, name);
@@ -155,25 +205,52 @@ void ObjectStore::registerCollection(const CollectionDescription& collection)
         }
         // New properties go after every slot the file already has, so older records,
         // whose static size ends before them, read them as absent.
-        execute("INSERT INTO properties VALUES(?, ?, ?, ?)", name, property.name.toStdString(),
-                typeName(property.type), staticSize);
+        differs = true;
+        if (step == Step::write)
+            execute("INSERT INTO properties VALUES(?, ?, ?, ?)", name, property.name.toStdString(),
+                    typeName(property.type), staticSize);
         staticSize += slotWidth(property.type);
     }
     if (staticSize > 0xFFFF)
         throw StoreError("Too many properties in collection " + name);
 
-    execute("INSERT OR REPLACE INTO collections VALUES(?, ?, ?, ?, ?)", name, collection.id,
-            collection.idName.toStdString(), staticSize, collection.version.toStdString());
+    differs = putRow(step, "collections", {"name", "id", "id_name", "static_size", "version"}, name,
+                     collection.id, collection.idName.toStdString(), staticSize, collection.version.toStdString())
+              || differs;
     for (const LinkDescription& link : collection.links) {
-        execute("INSERT OR REPLACE INTO link_descriptions VALUES(?, ?, ?, ?, ?, ?)", name,
-                link.name.toStdString(), link.id, link.target.toStdString(), int(link.single),
-                link.backlinkOf.toStdString());
+        differs = putRow(step, "link_descriptions", {"collection", "name", "id", "target", "single", "backlink_of"},
+                         name, link.name.toStdString(), link.id, link.target.toStdString(), int(link.single),
+                         link.backlinkOf.toStdString())
+                  || differs;
     }
     for (const IndexDescription& index : collection.indexes) {
-        execute("INSERT OR REPLACE INTO index_descriptions VALUES(?, ?, ?, ?, ?, ?, ?, ?)", name,
-                index.name.toStdString(), index.id, index.property.toStdString(), int(index.unique),
-                int(index.replace), int(index.byHash), int(index.caseSensitive));
+        differs = putRow(step, "index_descriptions",
+                         {"collection", "name", "id", "property", "is_unique", "replace", "by_hash", "case_sensitive"},
+                         name, index.name.toStdString(), index.id, index.property.toStdString(), int(index.unique),
+                         int(index.replace), int(index.byHash), int(index.caseSensitive))
+                  || differs;
     }
+    return differs;
+}
+
+template <typename... Values>
+bool ObjectStore::putRow(Step step, const std::string& table, const std::vector<std::string>& columns,
+                         const Values&... values)
+{
+    std::string conditions;
+    std::string placeholders;
+    for (const std::string& column : columns) {
+        conditions += (conditions.empty() ? "" : " AND ") + column + " = ?";
+        placeholders += placeholders.empty() ? "?" : ", ?";
+    }
+    SQLite::Statement existing(*db_, "SELECT count(*) FROM " + table + " WHERE " + conditions);
+    SQLite::bind(existing, values...);
+    existing.executeStep();
+    if (existing.getColumn(0).getInt() > 0)
+        return false;
+    if (step == Step::write)
+        execute("INSERT OR REPLACE INTO " + table + " VALUES(" + placeholders + ")", values...);
+    return true;
 }
 
 const ObjectStore::CollectionSql& ObjectStore::sql(const QString& collection) const
@@ -188,7 +265,8 @@ void ObjectStore::prepareSql(const CollectionDescription& collection)
 {
     const std::string table = tableName(collection.name);
     sql_.insert(collection.name,
-                {.insert = "INSERT OR REPLACE INTO " + table + " VALUES(?, ?)",
+                {.insert = "INSERT INTO " + table + " VALUES(?, ?)",
+                 .replace = "INSERT OR REPLACE INTO " + table + " VALUES(?, ?)",
                  .remove = "DELETE FROM " + table + " WHERE id = ?",
                  .selectAll = "SELECT id, data FROM " + table,
                  .largestId = "SELECT max(id) FROM " + table,
@@ -215,7 +293,26 @@ void ObjectStore::loadSlots(const CollectionDescription& collection)
             throw StoreError("The store does not know property \"" + property.name.toStdString() + "\"");
         layout.offsets.push_back(query.getColumn(0).getInt());
     }
+    layout.unknown = unknownSlots(collection);
     slots_.insert(collection.name, layout);
+}
+
+std::vector<SlotOffsets::UnknownSlot> ObjectStore::unknownSlots(const CollectionDescription& collection)
+{
+    std::vector<SlotOffsets::UnknownSlot> unknown;
+    SQLite::Statement query(*db_, "SELECT name, type, slot_offset FROM properties WHERE collection = ?");
+    query.bind(1, collection.name.toStdString());
+    while (query.executeStep()) {
+        if (collection.propertyId(QString::fromStdString(query.getColumn(0).getString())) >= 0)
+            continue;
+        const std::string type = query.getColumn(1).getString();
+        for (PropertyType candidate : {PropertyType::boolean, PropertyType::longInteger, PropertyType::dateTime,
+                                       PropertyType::string, PropertyType::stringList}) {
+            if (type == typeName(candidate))
+                unknown.push_back({query.getColumn(2).getInt(), candidate});
+        }
+    }
+    return unknown;
 }
 
 const SlotOffsets& ObjectStore::slotOffsets(const QString& collection) const
@@ -313,34 +410,84 @@ void ObjectStore::inTransaction(const std::function<void()>& steps)
     inTransaction_ = false;
 }
 
-void ObjectStore::put(const QString& collection, ObjectId id, const QByteArray& bytes)
+ObjectId ObjectStore::allocateId(const QString& collection)
 {
     requireWriting();
-    const CollectionDescription& described = description(collection);
-    if (id == kUnassignedId)
+    return guarded([&] {
+        // The largest id ever handed out is kept in the file, so an id never comes back,
+        // not even after its object was deleted and the store reopened. A program that
+        // does not know the table may have inserted beyond it, so the rows count too.
+        SQLite::Statement& query = statement("SELECT largest_id FROM id_allocation WHERE collection = ?");
+        query.bind(1, collection.toStdString());
+        const std::optional<ObjectId> recorded =
+            query.executeStep() ? std::optional(query.getColumn(0).getInt64()) : std::nullopt;
+        query.reset();
+        const ObjectId id = std::max(recorded ? *recorded : largestReferencedId(), largestId(collection)) + 1;
+        SQLite::Statement& record = statement("INSERT OR REPLACE INTO id_allocation VALUES(?, ?)");
+        record.bind(1, collection.toStdString());
+        record.bind(2, id);
+        record.exec();
+        return id;
+    });
+}
+
+ObjectId ObjectStore::largestReferencedId()
+{
+    // A file from before the table was kept may hold links or index entries that outlived
+    // their object; starting above every id they name keeps a new object free of them.
+    SQLite::Statement& query = statement(
+        "SELECT max(largest) FROM (SELECT max(source_id) AS largest FROM links"
+        " UNION ALL SELECT max(target_id) FROM links UNION ALL SELECT max(object_id) FROM index_entries)");
+    query.executeStep();
+    const ObjectId largest = query.getColumn(0).isNull() ? ObjectId(0) : query.getColumn(0).getInt64();
+    query.reset();
+    return largest;
+}
+
+void ObjectStore::insert(const QString& collection, ObjectId id, const QByteArray& bytes)
+{
+    write(sql(collection).insert, collection, id, bytes);
+}
+
+void ObjectStore::put(const QString& collection, ObjectId id, const QByteArray& bytes)
+{
+    write(sql(collection).replace, collection, id, bytes);
+}
+
+void ObjectStore::write(const std::string& writeSql, const QString& collection, ObjectId id,
+                        const QByteArray& bytes)
+{
+    requireWriting();
+    description(collection);
+    if (id <= 0)
         throw StoreError("An object must have an id before it is written.");
     guarded([&] {
-        SQLite::Statement& insert = statement(sql(collection).insert);
-        insert.bind(1, id);
-        insert.bind(2, bytes.constData(), int(bytes.size()));
-        insert.exec();
-
-        if (described.indexes.empty())
-            return;
-        const ByteReader reader(bytes);
-        const SlotOffsets& layout = slotOffsets(collection);
-        for (const IndexDescription& index : described.indexes) {
-            SQLite::Statement& clear = statement("DELETE FROM index_entries WHERE index_id = ? AND object_id = ?");
-            clear.bind(1, index.id);
-            clear.bind(2, id);
-            clear.exec();
-            SQLite::Statement& entry = statement("INSERT OR IGNORE INTO index_entries VALUES(?, ?, ?)");
-            entry.bind(1, index.id);
-            entry.bind(2, reader.readLong(layout[described.propertyId(index.property)]));
-            entry.bind(3, id);
-            entry.exec();
-        }
+        SQLite::Statement& record = statement(writeSql);
+        record.bind(1, id);
+        record.bind(2, bytes.constData(), int(bytes.size()));
+        record.exec();
+        writeIndexEntries(collection, id, bytes);
     });
+}
+
+void ObjectStore::writeIndexEntries(const QString& collection, ObjectId id, const QByteArray& bytes)
+{
+    const CollectionDescription& described = description(collection);
+    if (described.indexes.empty())
+        return;
+    const ByteReader reader(bytes);
+    const SlotOffsets& layout = slotOffsets(collection);
+    for (const IndexDescription& index : described.indexes) {
+        SQLite::Statement& clear = statement("DELETE FROM index_entries WHERE index_id = ? AND object_id = ?");
+        clear.bind(1, index.id);
+        clear.bind(2, id);
+        clear.exec();
+        SQLite::Statement& entry = statement("INSERT OR IGNORE INTO index_entries VALUES(?, ?, ?)");
+        entry.bind(1, index.id);
+        entry.bind(2, reader.readLong(layout[described.propertyId(index.property)]));
+        entry.bind(3, id);
+        entry.exec();
+    }
 }
 
 void ObjectStore::remove(const QString& collection, ObjectId id)

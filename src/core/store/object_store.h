@@ -60,6 +60,12 @@ public:
 
     // Writes run only inside `inTransaction`; transactions never nest.
     void inTransaction(const std::function<void()>& steps);
+    // An id for a new object of the collection, decided inside the write transaction, so
+    // that objects another connection inserted before it began are taken into account.
+    ObjectId allocateId(const QString& collection);
+    // Writes a new object; fails with StoreError, and never replaces, when the id is taken.
+    void insert(const QString& collection, ObjectId id, const QByteArray& bytes);
+    // Writes an object that has its id, replacing the record under that id.
     void put(const QString& collection, ObjectId id, const QByteArray& bytes);
     // Removes the object with its index entries and every link that leads to or from it.
     void remove(const QString& collection, ObjectId id);
@@ -82,6 +88,7 @@ private:
     // SQL texts per collection, made once: table names cannot be bound as parameters.
     struct CollectionSql {
         std::string insert;
+        std::string replace;
         std::string remove;
         std::string selectAll;
         std::string largestId;
@@ -92,13 +99,28 @@ private:
     static int noteLogSize(void* store, sqlite3* db, const char* name, int pages);
     void visitRows(SQLite::Statement& query, const Visitor& visit);
     void configure(Access access);
+    // Accepts an empty database or one that has our description tables; anything else
+    // fails with StoreError before a single byte of it has been written.
+    void requireOwnOrEmptyFile();
     void prepareSql(const CollectionDescription& collection);
     const CollectionSql& sql(const QString& collection) const;
-    void createLayout();
-    void registerCollection(const CollectionDescription& collection);
+    // Comparing tells whether the file's layout and descriptions differ from ours;
+    // writing brings them in line, writing only what differs.
+    enum class Step { compare, write };
+    bool describe(const std::vector<CollectionDescription>& collections, Step step);
+    bool createLayout(Step step);
+    bool registerCollection(const CollectionDescription& collection, Step step);
+    // Writes the row unless the table already has it exactly; whether it had not.
+    template <typename... Values>
+    bool putRow(Step step, const std::string& table, const std::vector<std::string>& columns,
+                const Values&... values);
     void loadSlots(const CollectionDescription& collection);
+    std::vector<SlotOffsets::UnknownSlot> unknownSlots(const CollectionDescription& collection);
     ResolvedLink resolve(const LinkAddress& link) const;
     void requireWriting() const;
+    ObjectId largestReferencedId();
+    void write(const std::string& writeSql, const QString& collection, ObjectId id, const QByteArray& bytes);
+    void writeIndexEntries(const QString& collection, ObjectId id, const QByteArray& bytes);
     SQLite::Statement& statement(const std::string& sql);
     // Runs `sql` once per target, bound to (link id, owner id, target id).
     void runForEachTarget(const std::string& sql, std::int64_t linkId, ObjectId ownerId,

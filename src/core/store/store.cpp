@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include <mutex>
 #include <set>
 
 namespace rembrix {
@@ -48,11 +49,8 @@ QFuture<void> Store::open()
     return executor_.run([this] {
         writer_ = std::make_unique<ObjectStore>(path_, descriptions(), ObjectStore::Access::readWrite);
         reader_ = std::make_unique<ObjectStore>(path_, descriptions(), ObjectStore::Access::readOnly);
-        std::lock_guard lock(idMutex_);
-        for (const CollectionDescription& collection : descriptions()) {
+        for (const CollectionDescription& collection : descriptions())
             slotOffsets_.insert(collection.name, writer_->slotOffsets(collection.name));
-            largestIds_.insert(collection.name, writer_->largestId(collection.name));
-        }
     });
 }
 
@@ -60,7 +58,8 @@ QFuture<void> Store::commit(std::shared_ptr<WriteTransaction> transaction)
 {
     QFuture<void> committed = executor_
         .run([this, transaction] {
-            writer_->inTransaction([&] { transaction->applyTo(*writer_); });
+            writer_->inTransaction([&] { transaction->applyTo(*writer_, storedIds_); });
+            storedIds_.insert(transaction->assignedIds());
         })
         .then(&context_, [transaction] { transaction->runCommittedSteps(); });
     // Once the store is quiet; a failed checkpoint is tried again after the next commit.
@@ -83,17 +82,16 @@ const SlotOffsets& Store::slotOffsets(const QString& collection) const
     return *it;
 }
 
-ObjectId Store::allocateId(const QString& collection)
+void Store::rememberRecord(const QString& collection, ObjectId id, QByteArrayView record)
 {
-    std::lock_guard lock(idMutex_);
-    return ++largestIds_[collection];
+    std::lock_guard lock(readRecordsMutex_);
+    readRecords_[collection].insert(id, record.toByteArray());
 }
 
-void Store::reserveId(const QString& collection, ObjectId id)
+QByteArray Store::readRecord(const QString& collection, ObjectId id) const
 {
-    std::lock_guard lock(idMutex_);
-    ObjectId& largest = largestIds_[collection];
-    largest = std::max(largest, id);
+    std::lock_guard lock(readRecordsMutex_);
+    return readRecords_.value(collection).value(id);
 }
 
 std::vector<std::any> Store::loadTargets(const LinkAddress& link, ObjectId ownerId)

@@ -88,10 +88,14 @@ public:
     }
 
     const SlotOffsets& slotOffsets(const QString& collection) const;
-    ObjectId allocateId(const QString& collection);
-    void reserveId(const QString& collection, ObjectId id);
+    // A stand-in id for a new object until its write commits; never the same twice.
+    ObjectId newProvisionalId() { return --lastProvisionalId_; }
 
     std::vector<std::any> loadTargets(const LinkAddress& link, ObjectId ownerId) override;
+
+    // The record an object was last read from, kept only where the file has properties
+    // this build does not know, so that writing the object back keeps their values.
+    QByteArray readRecord(const QString& collection, ObjectId id) const;
 
     static std::vector<CollectionDescription> descriptions();
 
@@ -101,6 +105,8 @@ private:
                                    const SlotOffsets& layout)
     {
         std::shared_ptr<T> result = schema.deserialize(id, ByteReader(record), layout);
+        if (!layout.unknown.empty())
+            rememberRecord(schema.description.name, id, record);
         schema.attach(collection<T>(), id, *result);
         return result;
     }
@@ -111,14 +117,21 @@ private:
         return std::vector<std::any>(objects.begin(), objects.end());
     }
 
+    void rememberRecord(const QString& collection, ObjectId id, QByteArrayView record);
+
     QString path_;
     QString instanceName_;
     QObject context_;
     std::unique_ptr<ObjectStore> writer_; // used on the worker only
     std::unique_ptr<ObjectStore> reader_; // used on the store's own thread only
     QHash<QString, SlotOffsets> slotOffsets_;
-    std::mutex idMutex_;
-    QHash<QString, ObjectId> largestIds_;
+    ObjectId lastProvisionalId_ = 0; // used on the store's own thread only
+    // The ids committed new objects were given, by their stand-ins: a write built before
+    // an earlier one committed names its new objects by their stand-ins. Worker only.
+    QHash<ObjectId, ObjectId> storedIds_;
+    // Read on the worker and on the store's thread alike.
+    mutable std::mutex readRecordsMutex_;
+    QHash<QString, QHash<ObjectId, QByteArray>> readRecords_;
     // Last, so that it is destroyed first: the worker finishes before the connections go.
     SerialExecutor executor_;
 };

@@ -1,5 +1,7 @@
 #include "write_transaction.h"
 
+#include "model/store_error.h"
+
 namespace rembrix {
 
 namespace {
@@ -11,20 +13,86 @@ struct Overloaded : Handlers... {
 
 } // namespace
 
-void WriteTransaction::applyTo(ObjectStore& objects) const
+void WriteTransaction::applyTo(ObjectStore& objects, const QHash<ObjectId, ObjectId>& storedIds)
 {
+    assignedIds_.clear(); // what a failed attempt assigned was rolled back with it
     for (const auto& step : steps_) {
         std::visit(Overloaded{
+                       [&](const Insert& insert) { this->insert(objects, insert, storedIds); },
                        [&](const Put& put) { objects.put(put.collection, put.id, put.bytes); },
-                       [&](const Remove& remove) { objects.remove(remove.collection, remove.id); },
-                       [&](const LinkChanges& changes) { objects.changeLinks(changes); },
+                       [&](const Remove& remove) {
+                           // A stand-in that was never stored has nothing to remove.
+                           if (const auto id = storedId(remove.id, storedIds))
+                               objects.remove(remove.collection, *id);
+                       },
+                       [&](const LinkChanges& changes) { objects.changeLinks(resolved(changes, storedIds)); },
                    },
                    step);
     }
 }
 
+void WriteTransaction::keepUnknownValues(ByteWriter& writer, const SlotOffsets& layout, const QByteArray& readRecord)
+{
+    if (layout.unknown.empty() || readRecord.isEmpty())
+        return;
+    const ByteReader original(readRecord);
+    for (const SlotOffsets::UnknownSlot& slot : layout.unknown)
+        writer.writeRaw(slot.offset, slot.type, original.rawValue(slot.offset, slot.type));
+}
+
+void WriteTransaction::insert(ObjectStore& objects, const Insert& step, const QHash<ObjectId, ObjectId>& storedIds)
+{
+    // Put again in this transaction, or already stored by an earlier one that committed
+    // after this one was built: a write of that object, not another new one.
+    ObjectId id = storedId(step.provisionalId, storedIds).value_or(kUnassignedId);
+    if (id != kUnassignedId) {
+        objects.put(step.collection, id, step.bytes);
+    } else {
+        id = objects.allocateId(step.collection);
+        objects.insert(step.collection, id, step.bytes);
+    }
+    assignedIds_.insert(step.provisionalId, id);
+}
+
+std::optional<ObjectId> WriteTransaction::storedId(ObjectId id, const QHash<ObjectId, ObjectId>& storedIds) const
+{
+    if (!isProvisionalId(id))
+        return id;
+    const ObjectId stored = assignedIds_.value(id, storedIds.value(id, kUnassignedId));
+    if (stored == kUnassignedId)
+        return std::nullopt;
+    return stored;
+}
+
+ObjectId WriteTransaction::resolve(ObjectId id, const QHash<ObjectId, ObjectId>& storedIds) const
+{
+    const auto stored = storedId(id, storedIds);
+    if (!stored)
+        throw StoreError("Cannot link an object that has not been stored yet.");
+    return *stored;
+}
+
+LinkChanges WriteTransaction::resolved(LinkChanges changes, const QHash<ObjectId, ObjectId>& storedIds) const
+{
+    changes.ownerId = resolve(changes.ownerId, storedIds);
+    for (ObjectId& id : changes.linked)
+        id = resolve(id, storedIds);
+    // An object never stored has no link to take away.
+    std::vector<ObjectId> unlinked;
+    for (ObjectId id : changes.unlinked) {
+        if (const auto stored = storedId(id, storedIds))
+            unlinked.push_back(*stored);
+    }
+    changes.unlinked = std::move(unlinked);
+    return changes;
+}
+
 void WriteTransaction::runCommittedSteps()
 {
+    // Ids first: the link holders' steps find their new targets under their stored ids.
+    for (const IdAssignment& assignment : idAssignments_)
+        assignment.assign(assignedIds_.value(assignment.provisionalId));
+    idAssignments_.clear();
     for (auto& step : committedSteps_)
         step();
     committedSteps_.clear();

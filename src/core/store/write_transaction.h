@@ -3,36 +3,30 @@
 #include "store.h"
 
 #include <deque>
+#include <memory>
+#include <optional>
 #include <variant>
 
 namespace rembrix {
 
 // The steps of one write, gathered on the store's thread and applied at once by
-// Store::commit. Putting an object gives it its id and attaches its links right away, so
-// that later steps of the same transaction can link to it; link holders clear their
-// pending changes only when the transaction commits.
+// Store::commit. Putting a new object gives it a stand-in id and attaches its links right
+// away, so that later steps of the same transaction can link to it; the store decides its
+// id inside the SQLite transaction, and the object carries that id once it has committed.
+// Link holders clear their pending changes only when the transaction commits.
 class WriteTransaction : public LinkWriter {
 public:
     explicit WriteTransaction(Store& store) : store_(store) {}
 
     // Throws StoreError when the object does not fit the record layout; the object is
-    // then left as it was.
+    // then left as it was. A new object is inserted, never written over another; an
+    // object that has its id is written over its stored record. The transaction keeps
+    // the object alive: it is given its id once the transaction has committed.
     template <typename T>
-    void put(T& object)
+    void put(const std::shared_ptr<T>& object)
     {
-        const CollectionSchema<T>& schema = schemaOf<T>();
-        const QString& name = schema.description.name;
-        const SlotOffsets& layout = store_.slotOffsets(name);
-        ByteWriter writer(layout, schema.estimateSize(object, layout));
-        schema.serialize(object, writer, layout);
-
-        ObjectId id = schema.getId(object);
-        if (id == kUnassignedId)
-            id = store_.allocateId(name);
-        else
-            store_.reserveId(name, id);
-        steps_.push_back(Put{name, id, writer.takeBytes()});
-        schema.attach(store_.collection<T>(), id, object);
+        keptAlive_.push_back(object);
+        putObject(*object);
     }
 
     template <typename T>
@@ -44,11 +38,48 @@ public:
     void writeLinkChanges(LinkChanges changes) override { steps_.push_back(std::move(changes)); }
     void onCommitted(std::function<void()> step) override { committedSteps_.push_back(std::move(step)); }
 
-    // On the worker, inside the SQLite transaction.
-    void applyTo(ObjectStore& objects) const;
+    // On the worker, inside the SQLite transaction. `storedIds` holds the ids that new
+    // objects of earlier transactions were given, by their stand-ins.
+    void applyTo(ObjectStore& objects, const QHash<ObjectId, ObjectId>& storedIds);
+    // The ids this transaction's new objects were given, by their stand-ins.
+    const QHash<ObjectId, ObjectId>& assignedIds() const { return assignedIds_; }
     void runCommittedSteps();
 
 private:
+    template <typename T>
+    void putObject(T& object)
+    {
+        const CollectionSchema<T>& schema = schemaOf<T>();
+        const QString& name = schema.description.name;
+        const SlotOffsets& layout = store_.slotOffsets(name);
+        ByteWriter writer(layout, schema.estimateSize(object, layout));
+        schema.serialize(object, writer, layout);
+
+        ObjectId id = schema.getId(object);
+        if (id != kUnassignedId && !isProvisionalId(id))
+            keepUnknownValues(writer, layout, store_.readRecord(name, id));
+        if (id == kUnassignedId)
+            id = store_.newProvisionalId();
+        if (isProvisionalId(id)) {
+            steps_.push_back(Insert{name, id, writer.takeBytes()});
+            idAssignments_.push_back({id, [&object, collection = store_.collection<T>()](ObjectId stored) {
+                                          schemaOf<T>().attach(collection, stored, object);
+                                      }});
+        } else {
+            steps_.push_back(Put{name, id, writer.takeBytes()});
+        }
+        schema.attach(store_.collection<T>(), id, object);
+    }
+
+    struct Insert {
+        QString collection;
+        ObjectId provisionalId;
+        QByteArray bytes;
+    };
+    struct IdAssignment {
+        ObjectId provisionalId;
+        std::function<void(ObjectId)> assign;
+    };
     struct Put {
         QString collection;
         ObjectId id;
@@ -59,8 +90,21 @@ private:
         ObjectId id;
     };
 
+    // Values of properties this build does not know, from the record the object was read
+    // from, so that a newer build's data survives an older build's write.
+    static void keepUnknownValues(ByteWriter& writer, const SlotOffsets& layout, const QByteArray& readRecord);
+    void insert(ObjectStore& objects, const Insert& step, const QHash<ObjectId, ObjectId>& storedIds);
+    // The stored id for `id`; nothing for a stand-in of an object never stored.
+    std::optional<ObjectId> storedId(ObjectId id, const QHash<ObjectId, ObjectId>& storedIds) const;
+    // The same, throwing StoreError where there is nothing.
+    ObjectId resolve(ObjectId id, const QHash<ObjectId, ObjectId>& storedIds) const;
+    LinkChanges resolved(LinkChanges changes, const QHash<ObjectId, ObjectId>& storedIds) const;
+
     Store& store_;
-    std::deque<std::variant<Put, Remove, LinkChanges>> steps_; // no moves while it grows
+    std::deque<std::variant<Insert, Put, Remove, LinkChanges>> steps_; // no moves while it grows
+    std::vector<IdAssignment> idAssignments_;
+    std::vector<std::shared_ptr<void>> keptAlive_; // what the id assignments refer to
+    QHash<ObjectId, ObjectId> assignedIds_; // written on the worker, read once committed
     std::vector<std::function<void()>> committedSteps_;
 };
 

@@ -117,6 +117,15 @@ private slots:
         QVERIFY(!copied);
         QVERIFY(!await(FileUtils::readImageFile(name)));
         QVERIFY_THROWS_EXCEPTION(std::exception, await(FileUtils::localFile(name)));
+        // Looking a name up is not a failure worth a line; only deleting and copying say why.
+        const QString lookups = captureStdout([&] {
+            (void)await(FileUtils::readImageFile(name));
+            try {
+                (void)await(FileUtils::localFile(name));
+            } catch (const std::exception&) {
+            }
+        });
+        QVERIFY2(lookups.isEmpty(), qPrintable(lookups));
 
         QCOMPARE(readFile(victim), "keep me");
         QCOMPARE(readFile(documents() + "/sub/victim"), "keep me too");

@@ -249,6 +249,42 @@ private slots:
         QCOMPARE(questionTextsOf(read->getOrderedQuestions()), (QStringList{"normal", "huge"}));
     }
 
+    void aCommittedSaveIsReportedEvenWhenTheSetCannotBeReadBack()
+    {
+        const TestPtr test = storedTest("t");
+        QVERIFY(await(library().upsertQuestions({card("kept", "a", 0)}, test)));
+        // A card of the set whose record cannot be decoded: every read of the set fails.
+        auto store = await(library().store());
+        const ObjectId brokenId = await(store->read([test](ObjectStore& objects) {
+            const SlotOffsets layout = objects.slotOffsets("Question");
+            ByteWriter writer(layout);
+            _questionSerialize(Question("a", {}, 1, "\u00e9"), writer, layout);
+            QByteArray bytes = writer.takeBytes();
+            bytes.replace("\xC3\xA9", "\xC3\x28"); // no longer UTF-8
+            ObjectId id = 0;
+            objects.inTransaction([&] {
+                id = objects.allocateId("Question");
+                objects.insert("Question", id, bytes);
+                objects.changeLinks({{"Question", "Test", "test"}, id, {test->id()}, {}, true});
+            });
+            return id;
+        }));
+
+        const auto added = card("added", "b", 2);
+        bool result = false;
+        const QString printed = captureStdout([&] { result = await(library().upsertQuestions({added}, test)); });
+        QVERIFY(result);
+        QVERIFY(printed.isEmpty());
+        QVERIFY(added->id() > 0);
+        QVERIFY(!test->questions().isLoaded());
+
+        // Once the record is gone, the set reads itself again, with the card that was saved.
+        auto removal = std::make_shared<WriteTransaction>(*store);
+        removal->remove<Question>(brokenId);
+        await(store->commit(removal));
+        QCOMPARE(questionTextsOf(test->getOrderedQuestions()), (QStringList{"kept", "added"}));
+    }
+
     void savingCardsOfAnUnstoredTestFails()
     {
         auto unstored = std::make_shared<Test>(0, "never saved");
@@ -271,6 +307,43 @@ private slots:
         QVERIFY(await(second));
         QCOMPARE(titlesOf(*await(all)), (QStringList{"a", "b"}));
         QVERIFY(a->id() != b->id());
+    }
+
+    void idsAreNeverHandedOutTwice()
+    {
+        storedTest("a", 0);
+        const TestPtr largest = storedTest("b", 1);
+        auto record = recordAt(0, 1);
+        QVERIFY(await(library().upsertRecord(record, largest)));
+        const ObjectId largestTestId = largest->id();
+        const ObjectId largestRecordId = record->id();
+        QVERIFY(await(library().deleteTest(largest)));
+
+        reopen();
+        const TestPtr next = storedTest("c", 2);
+        auto nextRecord = recordAt(0, 2);
+        QVERIFY(await(library().upsertRecord(nextRecord, next)));
+        QVERIFY(next->id() > largestTestId);
+        QVERIFY(nextRecord->id() > largestRecordId);
+    }
+
+    void aNewObjectSavedAgainBeforeItsFirstSaveCommittedIsStoredOnce()
+    {
+        auto test = std::make_shared<Test>(0, "first title");
+        QFuture<bool> first = library().upsertTest(test);
+        test->setTitle("second title");
+        QFuture<bool> second = library().upsertTest(test);
+        auto card = std::make_shared<Question>("a", QStringList{}, 0, "q");
+        QFuture<bool> cards = library().upsertQuestions({card}, test);
+        QVERIFY(await(first) && await(second) && await(cards));
+        QVERIFY(test->id() > 0 && card->id() > 0);
+
+        reopen();
+        const auto tests = await(library().getAllTests());
+        QVERIFY(tests && tests->size() == 1);
+        QCOMPARE(tests->first()->id(), test->id());
+        QCOMPARE(tests->first()->title(), "second title");
+        QCOMPARE(questionTextsOf(tests->first()->getOrderedQuestions()), QStringList{"q"});
     }
 
     void aFileThatIsNotAStoreIsNeverTouched_data()

@@ -4,6 +4,8 @@
 
 #include "data/library.h"
 #include "exam/exam_result_mixin.h"
+#include "store/store.h"
+#include "store/write_transaction.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +41,17 @@ class SaveResultTest : public QObject {
     {
         const auto records = await(library_->getAllRecords(test_));
         return records.value_or(QList<RecordPtr>{});
+    }
+
+    // A card in the store that belongs to no test: its test link reads as nothing.
+    QuestionPtr storedCardInNoTest()
+    {
+        auto card = std::make_shared<Question>("a", QStringList{}, 0, "loose");
+        auto store = await(library_->store());
+        auto transaction = std::make_shared<WriteTransaction>(*store);
+        transaction->put(card);
+        await(store->commit(transaction));
+        return card;
     }
 
     static QStringList questionTexts(ToManyLink<Question>& link)
@@ -143,6 +156,36 @@ private slots:
         QVERIFY(!await(ExamResultMixin::saveResult(answersOf({1, 2}), withTest ? test_ : nullptr,
                                                    TestMode::full, library)));
         QVERIFY(storedRecords().isEmpty());
+    }
+
+    void aRunThatDoesNotNameItsTestUsesItsFirstCards_data()
+    {
+        QTest::addColumn<bool>("firstCardInTheTest");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("first card in the test") << true << true;
+        QTest::newRow("first card in no test") << false << false;
+    }
+
+    void aRunThatDoesNotNameItsTestUsesItsFirstCards()
+    {
+        QFETCH(bool, firstCardInTheTest);
+        QFETCH(bool, stored);
+        ExamAnswers answers = answersOf({1, -2});
+        if (!firstCardInTheTest)
+            answers.prepend({storedCardInNoTest(), true});
+
+        QCOMPARE(await(ExamResultMixin::saveResult(answers, TestMode::full, *library_)), stored);
+        QCOMPARE(storedRecords().size(), stored ? 1 : 0);
+    }
+
+    void aRunWhoseFirstCardIsInNoTestIsStoredWithTheTestGiven()
+    {
+        ExamAnswers answers = answersOf({1, -2});
+        answers.prepend({storedCardInNoTest(), true});
+        QVERIFY(await(ExamResultMixin::saveResult(answers, test_, TestMode::full, *library_)));
+        const QList<RecordPtr> records = storedRecords();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(questionTexts(records.first()->correctQuestions()), (QStringList{"loose", "q1"}));
     }
 
     void aCardNeverStoredFailsTheSave()
