@@ -35,11 +35,8 @@ bool CommandLine::answersAlone(const QStringList& arguments)
 
 std::optional<int> CommandLine::answer(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
-    if (!m_parser.parse(arguments)) {
-        err << m_parser.errorText() << '\n'
-            << QStringLiteral("Try '%1 --help' for the options.").arg(arguments.value(0)) << '\n';
-        return EXIT_FAILURE;
-    }
+    if (!m_parser.parse(arguments))
+        return refuse(m_parser.errorText(), arguments, err);
     if (m_parser.isSet(QStringLiteral("version"))) {
         out << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion() << '\n';
         return EXIT_SUCCESS;
@@ -48,11 +45,17 @@ std::optional<int> CommandLine::answer(const QStringList& arguments, QTextStream
         out << m_parser.helpText();
         return EXIT_SUCCESS;
     }
-    if (!m_parser.positionalArguments().isEmpty()) {
-        err << QStringLiteral("Unexpected argument: %1").arg(m_parser.positionalArguments().first()) << '\n';
-        return EXIT_FAILURE;
-    }
+    // The program opens no files given to it: its library is always the one in the documents folder.
+    if (!m_parser.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("Unexpected argument '%1'.").arg(m_parser.positionalArguments().first()),
+                      arguments, err);
     return std::nullopt;
+}
+
+int CommandLine::refuse(const QString& mistake, const QStringList& arguments, QTextStream& err)
+{
+    err << mistake << '\n' << QStringLiteral("Try '%1 --help' for the options.").arg(arguments.value(0)) << '\n';
+    return EXIT_FAILURE;
 }
 
 } // namespace rembrix

@@ -30,6 +30,7 @@ public:
 
 private:
     bool asksSomething() const;
+    static int refuse(const QString& mistake, const QStringList& arguments, QTextStream& err);
 
     QCommandLineParser m_parser;
 };

@@ -95,6 +95,7 @@ private slots:
         QCOMPARE(file.exitCode, std::optional<int>(EXIT_FAILURE));
         QVERIFY(file.out.isEmpty());
         QVERIFY2(file.err.contains(QStringLiteral("cards.txt")), qPrintable(file.err));
+        QVERIFY2(file.err.contains(QStringLiteral("--help")), qPrintable(file.err));
     }
 
     void startsWhenNothingIsAsked()
