@@ -35,6 +35,7 @@ isolate() {
 check_installed_files() {
     share=$prefix/share
     [ -x "$program" ] || fail "no program at $program"
+    ! readelf -d "$program" | grep -q -E 'R(UN)?PATH' || fail "the program carries a run path"
     [ -f "$share/applications/$app_id.desktop" ] || fail "no desktop entry"
     [ -f "$share/metainfo/$app_id.metainfo.xml" ] || fail "no metainfo"
     [ -f "$share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no scalable icon"
