@@ -262,6 +262,25 @@ private slots:
         QCOMPARE(test->getOrderedQuestions().front()->question(), u"uno"_qs);
     }
 
+    void aRowDraggedWhileTheListSavesIsRefused()
+    {
+        addTests({"a", "b", "c"});
+        state().setSelectedTest(state().allTests().at(0));
+        TestListingModel listing;
+        listing.setAppState(&state());
+        listing.setAlerts(&alerts);
+        listing.start();
+        listing.toggleEditing();
+        listing.moveRow(2, 0);
+        listing.toggleEditing(); // the save starts
+        QVERIFY(listing.inEditMode());
+        listing.moveRow(0, 3); // while it runs: refused, not lost later
+        QCOMPARE(titlesShown(listing), (QStringList{"c", "a", "b"}));
+        QTRY_VERIFY(!listing.inEditMode());
+        QCOMPARE(titlesShown(listing), (QStringList{"c", "a", "b"}));
+        QVERIFY(alerts.calls.empty());
+    }
+
     void aSwitchWhoseWriteFailsTurnsBack()
     {
         addTests({"a"});

@@ -83,5 +83,19 @@ Item {
             compare(findChild(button, "holder").scale, 1)
             compare(button.calls, 0)
         }
+
+        // Disabled while it still has the focus (the card flipped under it): keys do nothing.
+        function test_disabledIgnoresKeysEvenWithFocus() {
+            const button = createTemporaryObject(buttonComponent, root)
+            button.forceActiveFocus()
+            verify(button.activeFocus)
+            keyClick(Qt.Key_Space)
+            compare(button.calls, 1)
+            button.isEnabled = false
+            verify(button.activeFocus)
+            keyClick(Qt.Key_Space)
+            wait(Theme.scaleDipDuration)
+            compare(button.calls, 1)
+        }
     }
 }
