@@ -111,10 +111,13 @@ QFuture<void> Library::commit(Build build)
         .unwrap();
 }
 
+// Every chain ends in its failure value also when it is cut short: a chain is cancelled when the
+// store closes under it, and onFailed alone would then read a result that was never given.
 QFuture<bool> Library::write(Build build, Report report)
 {
     return commit(std::move(build))
         .then(&context_, [] { return true; })
+        .onCanceled(&context_, [] { return false; })
         .onFailed(&context_, [report] {
             if (report == Report::onStandardOutput)
                 reportFailure(describe(std::current_exception()));
@@ -136,6 +139,7 @@ QFuture<std::optional<QList<TestPtr>>> Library::getAllTests()
               })
         .unwrap()
         .then(&context_, [](QList<TestPtr> tests) { return std::optional(std::move(tests)); })
+        .onCanceled(&context_, [] { return std::optional<QList<TestPtr>>(); })
         .onFailed(&context_, [] { return std::optional<QList<TestPtr>>(); });
 }
 
@@ -175,6 +179,7 @@ QFuture<bool> Library::deleteTest(TestPtr test)
               })
         .unwrap()
         .then(&context_, [] { return true; })
+        .onCanceled(&context_, [] { return false; })
         .onFailed(&context_, [] { return false; });
 }
 
@@ -190,6 +195,7 @@ QFuture<bool> Library::upsertQuestions(QList<QuestionPtr> questions, TestPtr tes
            })
         .then(&context_, [this, test] { return reloadQuestions(test); })
         .unwrap()
+        .onCanceled(&context_, [] { return false; })
         .onFailed(&context_, [] {
             reportFailure(describe(std::current_exception()));
             return false;
@@ -211,6 +217,7 @@ QFuture<bool> Library::reloadQuestions(TestPtr test)
                   test->questions().replaceLoaded(cards);
                   return true;
               })
+        .onCanceled(&context_, [] { return true; })
         .onFailed(&context_, [test] {
             test->questions().markUnloaded();
             return true;
@@ -303,6 +310,7 @@ QFuture<std::optional<QList<RecordPtr>>> Library::getAllRecords(TestPtr test)
               })
         .unwrap()
         .then(&context_, [](QList<RecordPtr> records) { return std::optional(std::move(records)); })
+        .onCanceled(&context_, [] { return std::optional<QList<RecordPtr>>(); })
         .onFailed(&context_, [] { return std::optional<QList<RecordPtr>>(); });
 }
 

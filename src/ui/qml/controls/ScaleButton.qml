@@ -16,7 +16,9 @@ Item {
 
     implicitWidth: child ? child.width : 0
     implicitHeight: child ? child.height : 0
-    activeFocusOnTab: isEnabled
+    // Leaves the Tab loop once disabled, but only after it has lost the focus: the focused item
+    // cannot be taken out of the loop (Qt refuses and warns).
+    activeFocusOnTab: isEnabled || activeFocus
 
     function _press() {
         dip.restart()
