@@ -1,3 +1,5 @@
+#include "../support/transfer_cards.h"
+
 #include "transfer/anki_text_reader.h"
 #include "transfer/html_text.h"
 

@@ -1,3 +1,5 @@
+#include "../support/transfer_cards.h"
+
 #include "transfer/card_rows.h"
 #include "transfer/delimited_text_reader.h"
 #include "transfer/text_file.h"
