@@ -1,0 +1,130 @@
+#include "backups.h"
+
+#include "store/store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <SQLiteCpp/Backup.h>
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace rembrix {
+
+namespace {
+
+const QString kStampFormat = QStringLiteral("yyyy-MM-dd_HHmmss");
+const QString kPartialSuffix = QStringLiteral(".partial");
+
+bool isImageName(const QString& name)
+{
+    static const QRegularExpression uuid(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return uuid.match(name).hasMatch();
+}
+
+bool copyStore(const QString& source, const QString& target)
+{
+    try {
+        SQLite::Database from(source.toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Database to(target.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Backup backup(to, from);
+        return backup.executeStep(-1) == SQLITE_DONE;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool copyImages(const QDir& from, const QDir& to)
+{
+    const QStringList names = from.entryList(QDir::Files | QDir::Hidden);
+    return std::all_of(names.cbegin(), names.cend(), [&](const QString& name) {
+        return !isImageName(name) || QFile::copy(from.filePath(name), to.filePath(name));
+    });
+}
+
+} // namespace
+
+Backups::Backups(QString documents, QString instanceName)
+    : documents_(std::move(documents)), instanceName_(std::move(instanceName))
+{
+}
+
+QString Backups::folderName()
+{
+    return QStringLiteral("Rembrix バックアップ");
+}
+
+QString Backups::folder() const
+{
+    return QDir(documents_).filePath(folderName());
+}
+
+TransferResult<BackupCopy> Backups::create(const QDateTime& now)
+{
+    const QDateTime stamp = now.toLocalTime();
+    const QString name = stamp.toString(kStampFormat);
+    QDir root(folder());
+    if (root.exists(name))
+        return TransferFailure::ofFile(QStringLiteral("同じ時刻のバックアップがすでにあります"));
+    const QString partial = root.filePath(name + kPartialSuffix);
+    QDir(partial).removeRecursively();
+    if (!root.mkpath(partial))
+        return TransferFailure::ofFile(QStringLiteral("バックアップのフォルダーを作れません"));
+    if (auto failure = fill(partial)) {
+        QDir(partial).removeRecursively();
+        return *failure;
+    }
+    if (!root.rename(name + kPartialSuffix, name)) {
+        QDir(partial).removeRecursively();
+        return TransferFailure::ofFile(QStringLiteral("バックアップのフォルダーを作れません"));
+    }
+    prune();
+    return BackupCopy{root.filePath(name), QDateTime::fromString(name, kStampFormat)};
+}
+
+std::optional<TransferFailure> Backups::fill(const QString& target) const
+{
+    const QString storeName = Store::fileName(instanceName_);
+    const QDir documents(documents_);
+    if (!documents.exists(storeName))
+        return TransferFailure::ofFile(QStringLiteral("バックアップするデータがありません"));
+    if (!copyStore(documents.filePath(storeName), QDir(target).filePath(storeName)))
+        return TransferFailure::ofFile(QStringLiteral("データをバックアップにコピーできません"));
+    if (!copyImages(documents, QDir(target)))
+        return TransferFailure::ofFile(QStringLiteral("画像をバックアップにコピーできません"));
+    return std::nullopt;
+}
+
+QList<BackupCopy> Backups::list() const
+{
+    QList<BackupCopy> copies;
+    const QDir root(folder());
+    for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDateTime createdAt = QDateTime::fromString(name, kStampFormat);
+        if (createdAt.isValid())
+            copies.append({root.filePath(name), createdAt});
+    }
+    std::sort(copies.begin(), copies.end(),
+              [](const BackupCopy& a, const BackupCopy& b) { return a.createdAt > b.createdAt; });
+    return copies;
+}
+
+void Backups::prune() const
+{
+    QSet<QDate> keptDays;
+    for (const BackupCopy& copy : list()) {
+        const QDate day = copy.createdAt.date();
+        if (!keptDays.contains(day) && keptDays.size() < kKeptDays)
+            keptDays.insert(day);
+        else
+            QDir(copy.path).removeRecursively();
+    }
+}
+
+} // namespace rembrix

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "transfer_result.h"
+
+#include <QString>
+
+namespace rembrix {
+
+// The cards of a file the user picked, whatever its kind: a ".kvtml" document, or a text
+// file that is an Anki note export (it opens with "#separator:" or a similar header),
+// or comma-, tab- or semicolon-separated values.
+class CardFileImporter {
+public:
+    CardFileImporter() = delete;
+
+    static ImportResult importFile(const QString& path);
+};
+
+} // namespace rembrix

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "delimited_row.h"
+#include "transfer_result.h"
+
+#include <QList>
+#include <QStringView>
+
+namespace rembrix {
+
+// Turns records into cards: the first field is the question, the second the answer, and
+// further fields (notes, tags) are left out. Blank lines are skipped. A record without an
+// answer field, or whose question or answer is empty or only spaces, stops the import
+// with its line: a card the user cannot answer must not slip in unnoticed.
+class CardRows {
+public:
+    CardRows() = delete;
+
+    static ImportResult toCards(const QList<DelimitedRow>& rows);
+    // Reads comma-, tab- or semicolon-separated text, telling the delimiter from the text.
+    static ImportResult fromText(QStringView text);
+};
+
+} // namespace rembrix

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "delimited_row.h"
+#include "transfer_result.h"
+
+#include <QChar>
+#include <QList>
+#include <QStringView>
+
+namespace rembrix {
+
+// Reads comma-separated text as RFC 4180 describes it, and tab- or semicolon-separated
+// text by the same rules: a field may be quoted, a quote inside it is doubled, and a
+// quoted field may hold delimiters and line breaks. Line breaks are CRLF, LF or a lone CR.
+// Field texts are kept exactly, spaces included. A quote in an unquoted field, text after
+// a closing quote and a quote left open are errors: guessing what such a file meant would
+// quietly import wrong cards.
+class DelimitedTextReader {
+public:
+    DelimitedTextReader() = delete;
+
+    // The records of `text`. `firstLine` is the number of its first line in the file, so
+    // that errors name the line the user sees. A line break at the very end ends the last
+    // record; it does not start an empty one.
+    static TransferResult<QList<DelimitedRow>> parse(QStringView text, QChar delimiter, int firstLine = 1);
+
+    // Tab, comma or semicolon, whichever splits the first records into the same number
+    // (two or more) of fields; on a tie the first of that order. Tab comes first because
+    // it hardly ever appears inside a card's text. Comma when nothing fits.
+    static QChar detectDelimiter(QStringView text);
+};
+
+} // namespace rembrix

@@ -1,0 +1,64 @@
+#include "text_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <optional>
+
+namespace rembrix {
+
+namespace {
+
+std::optional<QString> decodeStrictly(QStringDecoder decoder, const QByteArray& bytes)
+{
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QString fileName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+TransferResult<QString> TextFile::read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return TransferFailure::ofFile(QStringLiteral("ファイル「%1」を開けません").arg(fileName(path)));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return TransferFailure::ofFile(QStringLiteral("ファイル「%1」を読めません").arg(fileName(path)));
+    return decode(bytes);
+}
+
+TransferResult<QString> TextFile::decode(const QByteArray& bytes)
+{
+    // The default flags skip a leading byte order mark.
+    if (auto text = decodeStrictly(QStringDecoder(QStringConverter::Utf8), bytes))
+        return *text;
+    if (auto text = decodeStrictly(QStringDecoder("Shift_JIS"), bytes))
+        return *text;
+    return TransferFailure::ofFile(QStringLiteral("文字コードが UTF-8 でも Shift_JIS でもありません"));
+}
+
+ExportResult TextFile::write(const QString& path, const QString& text, Bom bom)
+{
+    QSaveFile file(path);
+    QStringEncoder encoder(QStringConverter::Utf8,
+                           bom == Bom::with ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    const QByteArray bytes = encoder.encode(text);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return TransferFailure::ofFile(QStringLiteral("ファイル「%1」に書き込めません").arg(fileName(path)));
+    return path;
+}
+
+} // namespace rembrix
