@@ -41,9 +41,12 @@ int differencesAt(QStringView text, QStringView input, qsizetype at, int limit)
 
 } // namespace
 
-AnswerPattern::AnswerPattern(const QString& expected) : expected_(expected)
+AnswerPattern::AnswerPattern(const QString& expected, AnswerFolding folding)
+    : expected_(expected), partsText_(expected)
 {
     read();
+    if (folding.foldsAnything())
+        fold(folding);
 }
 
 // Mirrors how the accepted-answer list is built, unit by unit, but records which text
@@ -83,6 +86,20 @@ void AnswerPattern::appendText(qsizetype offset, bool optional)
         ++parts_.back().length;
     else
         parts_.append({offset, 1, optional});
+}
+
+// A character that composes with the one before it across a mark (a voiced sound mark
+// opening an optional part) is folded apart from it; such texts are rare enough.
+void AnswerPattern::fold(AnswerFolding folding)
+{
+    QString folded;
+    for (Part& part : parts_) {
+        const QString text = folding.apply(partsText_.sliced(part.offset, part.length));
+        part = {folded.size(), text.size(), part.optional};
+        folded += text;
+    }
+    partsText_ = folded;
+    expected_ = folding.apply(expected_);
 }
 
 QVarLengthArray<AnswerPattern::Alternative, 4> AnswerPattern::alternatives() const
@@ -150,7 +167,7 @@ bool AnswerPattern::alternativeMatches(Alternative parts, QStringView input,
     fewestDifferences[0] = 0;
     qsizetype reach = 0;
     for (const Part& part : parts) {
-        const QStringView text = QStringView(expected_).sliced(part.offset, part.length);
+        const QStringView text = textOf(part);
         // From long to short, so each length is read before a shorter one writes to it.
         for (qsizetype length = reach; length >= 0; --length) {
             const int before = fewestDifferences[length];

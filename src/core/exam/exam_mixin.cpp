@@ -47,18 +47,23 @@ QuestionPtr ExamMixin::_generateRandomQuestionNR(QList<QuestionPtr>& pool)
 }
 
 bool ExamMixin::isAnswerCorrect(const Question& question, const QString& input, bool flipTerms,
-                                bool allowError)
+                                bool allowError, AnswerFolding folding)
 {
     const QString& expected = flipTerms ? question.question() : question.answer();
+    const QString typed = folding.apply(input);
     // Most cards have no optional part; their list is no longer than the text, so it is
     // cheapest to write it out and compare.
     if (!expected.contains(u'[')) {
         QStringList answers = expected.split(kSeparator);
         answers.append(expected);
-        return allowError ? _matchWithinError(answers, input) : answers.contains(input);
+        if (folding.foldsAnything()) {
+            for (QString& answer : answers)
+                answer = folding.apply(answer);
+        }
+        return allowError ? _matchWithinError(answers, typed) : answers.contains(typed);
     }
-    const AnswerPattern pattern(expected);
-    return allowError ? pattern.matchesWithinError(input) : pattern.matches(input);
+    const AnswerPattern pattern(expected, folding);
+    return allowError ? pattern.matchesWithinError(typed) : pattern.matches(typed);
 }
 
 std::optional<QStringList> ExamMixin::parseAnswer(const QString& expected)
