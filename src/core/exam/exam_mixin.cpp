@@ -1,6 +1,7 @@
 #include "exam_mixin.h"
 
 #include "exam/answer_pattern.h"
+#include "exam/nearest_answer_finder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,13 @@ bool ExamMixin::isAnswerCorrect(const Question& question, const QString& input, 
     }
     const AnswerPattern pattern(expected, folding);
     return allowError ? pattern.matchesWithinError(typed) : pattern.matches(typed);
+}
+
+NearestAnswer ExamMixin::nearestAnswer(const Question& question, const QString& input,
+                                       bool flipTerms, AnswerFolding folding)
+{
+    const QString& expected = flipTerms ? question.question() : question.answer();
+    return NearestAnswerFinder(expected, folding).nearestTo(input);
 }
 
 std::optional<QStringList> ExamMixin::parseAnswer(const QString& expected)
