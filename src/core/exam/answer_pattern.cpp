@@ -42,7 +42,7 @@ int differencesAt(QStringView text, QStringView input, qsizetype at, int limit)
 } // namespace
 
 AnswerPattern::AnswerPattern(const QString& expected, AnswerFolding folding)
-    : expected_(expected), partsText_(expected)
+    : text_(expected), wholeLength_(expected.size())
 {
     read();
     if (folding.foldsAnything())
@@ -59,8 +59,8 @@ void AnswerPattern::read()
     // group leaves the list builder without a group of the new alternative to fill, so
     // the text up to the closing bracket goes to all of the new alternative's entries.
     bool groupInThisAlternative = false;
-    for (qsizetype i = 0; i < expected_.size(); ++i) {
-        const QChar c = expected_[i];
+    for (qsizetype i = 0; i < text_.size(); ++i) {
+        const QChar c = text_[i];
         if (c == kSeparator) {
             alternativeStarts_.append(parts_.size());
             groupInThisAlternative = false;
@@ -92,14 +92,14 @@ void AnswerPattern::appendText(qsizetype offset, bool optional)
 // opening an optional part) is folded apart from it; such texts are rare enough.
 void AnswerPattern::fold(AnswerFolding folding)
 {
-    QString folded;
+    QString folded = folding.apply(text_);
+    wholeLength_ = folded.size();
     for (Part& part : parts_) {
-        const QString text = folding.apply(partsText_.sliced(part.offset, part.length));
+        const QString text = folding.apply(text_.sliced(part.offset, part.length));
         part = {folded.size(), text.size(), part.optional};
         folded += text;
     }
-    partsText_ = folded;
-    expected_ = folding.apply(expected_);
+    text_ = folded;
 }
 
 QVarLengthArray<AnswerPattern::Alternative, 4> AnswerPattern::alternatives() const
@@ -127,7 +127,7 @@ bool AnswerPattern::matchesWithinError(QStringView input) const
 bool AnswerPattern::accepts(QStringView input, bool withinError) const
 {
     // The whole text is an entry of its own, brackets and separators included.
-    if (entryMatches(expected_, input, withinError))
+    if (entryMatches(wholeText(), input, withinError))
         return true;
     for (Alternative alternative : alternatives()) {
         if (alternativeMatches(alternative, input, withinError))
@@ -207,7 +207,7 @@ std::uint64_t AnswerPattern::entryCount() const
 
 std::uint64_t AnswerPattern::totalLength() const
 {
-    std::uint64_t total = std::uint64_t(expected_.size());
+    std::uint64_t total = std::uint64_t(wholeLength_);
     for (Alternative alternative : alternatives()) {
         qsizetype optionalParts = 0;
         std::uint64_t mandatoryLength = 0, optionalLength = 0;

@@ -23,7 +23,7 @@ namespace rembrix {
 class AnswerPattern {
 public:
     struct Part {
-        qsizetype offset; // into the parts' text
+        qsizetype offset; // into text_
         qsizetype length;
         bool optional;
     };
@@ -44,9 +44,9 @@ public:
 
     // The alternatives in the text's order, each a run of mandatory and optional parts.
     QVarLengthArray<Alternative, 4> alternatives() const;
-    QStringView textOf(const Part& part) const { return QStringView(partsText_).sliced(part.offset, part.length); }
+    QStringView textOf(const Part& part) const { return QStringView(text_).sliced(part.offset, part.length); }
     // The whole text, marks and all, which is an entry of its own.
-    const QString& wholeText() const { return expected_; }
+    QStringView wholeText() const { return QStringView(text_).first(wholeLength_); }
 
 private:
     void read();
@@ -57,9 +57,10 @@ private:
     bool alternativeMatches(Alternative parts, QStringView input, bool withinError) const;
     static int allowedDifferences(qsizetype entryLength, bool withinError);
 
-    QString expected_;
-    // What the parts point into: the expected text itself unless it was folded.
-    QString partsText_;
+    // The expected text; once folded, the folded whole text followed by each part folded
+    // on its own. One string, so that checking without folding copies nothing more.
+    QString text_;
+    qsizetype wholeLength_;
     QVarLengthArray<Part, 16> parts_;
     // Index into parts_ where each alternative begins.
     QVarLengthArray<qsizetype, 4> alternativeStarts_;

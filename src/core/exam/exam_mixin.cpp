@@ -51,7 +51,9 @@ bool ExamMixin::isAnswerCorrect(const Question& question, const QString& input, 
                                 bool allowError, AnswerFolding folding)
 {
     const QString& expected = flipTerms ? question.question() : question.answer();
-    const QString typed = folding.apply(input);
+    // Without folding the input is compared as it is, not copied.
+    QString folded;
+    const QString& typed = folding.foldsAnything() ? (folded = folding.apply(input)) : input;
     // Most cards have no optional part; their list is no longer than the text, so it is
     // cheapest to write it out and compare.
     if (!expected.contains(u'[')) {
