@@ -141,7 +141,8 @@ void TestPageModel::_checkAnswer(const QString& input)
     if (!question || finished_ || _isPaused)
         return;
     const TestPtr test = currentTest();
-    if (!isAnswerCorrect(*question, input, test->flipTerms(), test->allowError())) {
+    if (!isAnswerCorrect(*question, input, test->flipTerms(), test->allowError(),
+                         AnswerFolding::of(*test))) {
         if (!_isShowingAnswer)
             ++_missCount;
         _isShowingAnswer = true;

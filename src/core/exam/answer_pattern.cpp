@@ -41,9 +41,12 @@ int differencesAt(QStringView text, QStringView input, qsizetype at, int limit)
 
 } // namespace
 
-AnswerPattern::AnswerPattern(const QString& expected) : expected_(expected)
+AnswerPattern::AnswerPattern(const QString& expected, AnswerFolding folding)
+    : text_(expected), wholeLength_(expected.size())
 {
     read();
+    if (folding.foldsAnything())
+        fold(folding);
 }
 
 // Mirrors how the accepted-answer list is built, unit by unit, but records which text
@@ -56,8 +59,8 @@ void AnswerPattern::read()
     // group leaves the list builder without a group of the new alternative to fill, so
     // the text up to the closing bracket goes to all of the new alternative's entries.
     bool groupInThisAlternative = false;
-    for (qsizetype i = 0; i < expected_.size(); ++i) {
-        const QChar c = expected_[i];
+    for (qsizetype i = 0; i < text_.size(); ++i) {
+        const QChar c = text_[i];
         if (c == kSeparator) {
             alternativeStarts_.append(parts_.size());
             groupInThisAlternative = false;
@@ -85,6 +88,20 @@ void AnswerPattern::appendText(qsizetype offset, bool optional)
         parts_.append({offset, 1, optional});
 }
 
+// A character that composes with the one before it across a mark (a voiced sound mark
+// opening an optional part) is folded apart from it; such texts are rare enough.
+void AnswerPattern::fold(AnswerFolding folding)
+{
+    QString folded = folding.apply(text_);
+    wholeLength_ = folded.size();
+    for (Part& part : parts_) {
+        const QString text = folding.apply(text_.sliced(part.offset, part.length));
+        part = {folded.size(), text.size(), part.optional};
+        folded += text;
+    }
+    text_ = folded;
+}
+
 QVarLengthArray<AnswerPattern::Alternative, 4> AnswerPattern::alternatives() const
 {
     QVarLengthArray<Alternative, 4> result;
@@ -110,7 +127,7 @@ bool AnswerPattern::matchesWithinError(QStringView input) const
 bool AnswerPattern::accepts(QStringView input, bool withinError) const
 {
     // The whole text is an entry of its own, brackets and separators included.
-    if (entryMatches(expected_, input, withinError))
+    if (entryMatches(wholeText(), input, withinError))
         return true;
     for (Alternative alternative : alternatives()) {
         if (alternativeMatches(alternative, input, withinError))
@@ -150,7 +167,7 @@ bool AnswerPattern::alternativeMatches(Alternative parts, QStringView input,
     fewestDifferences[0] = 0;
     qsizetype reach = 0;
     for (const Part& part : parts) {
-        const QStringView text = QStringView(expected_).sliced(part.offset, part.length);
+        const QStringView text = textOf(part);
         // From long to short, so each length is read before a shorter one writes to it.
         for (qsizetype length = reach; length >= 0; --length) {
             const int before = fewestDifferences[length];
@@ -190,7 +207,7 @@ std::uint64_t AnswerPattern::entryCount() const
 
 std::uint64_t AnswerPattern::totalLength() const
 {
-    std::uint64_t total = std::uint64_t(expected_.size());
+    std::uint64_t total = std::uint64_t(wholeLength_);
     for (Alternative alternative : alternatives()) {
         qsizetype optionalParts = 0;
         std::uint64_t mandatoryLength = 0, optionalLength = 0;

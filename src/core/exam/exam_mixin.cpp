@@ -1,6 +1,7 @@
 #include "exam_mixin.h"
 
 #include "exam/answer_pattern.h"
+#include "exam/nearest_answer_finder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,18 +48,32 @@ QuestionPtr ExamMixin::_generateRandomQuestionNR(QList<QuestionPtr>& pool)
 }
 
 bool ExamMixin::isAnswerCorrect(const Question& question, const QString& input, bool flipTerms,
-                                bool allowError)
+                                bool allowError, AnswerFolding folding)
 {
     const QString& expected = flipTerms ? question.question() : question.answer();
+    // Without folding the input is compared as it is, not copied.
+    QString folded;
+    const QString& typed = folding.foldsAnything() ? (folded = folding.apply(input)) : input;
     // Most cards have no optional part; their list is no longer than the text, so it is
     // cheapest to write it out and compare.
     if (!expected.contains(u'[')) {
         QStringList answers = expected.split(kSeparator);
         answers.append(expected);
-        return allowError ? _matchWithinError(answers, input) : answers.contains(input);
+        if (folding.foldsAnything()) {
+            for (QString& answer : answers)
+                answer = folding.apply(answer);
+        }
+        return allowError ? _matchWithinError(answers, typed) : answers.contains(typed);
     }
-    const AnswerPattern pattern(expected);
-    return allowError ? pattern.matchesWithinError(input) : pattern.matches(input);
+    const AnswerPattern pattern(expected, folding);
+    return allowError ? pattern.matchesWithinError(typed) : pattern.matches(typed);
+}
+
+NearestAnswer ExamMixin::nearestAnswer(const Question& question, const QString& input,
+                                       bool flipTerms, AnswerFolding folding)
+{
+    const QString& expected = flipTerms ? question.question() : question.answer();
+    return NearestAnswerFinder(expected, folding).nearestTo(input);
 }
 
 std::optional<QStringList> ExamMixin::parseAnswer(const QString& expected)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exam/answer_folding.h"
+#include "exam/nearest_answer.h"
 #include "exam/random_source.h"
 #include "model/question.h"
 #include "model/test_mode.h"
@@ -29,8 +31,15 @@ public:
     // so that it cannot come twice in a row. An empty pool yields no card.
     QuestionPtr generateRandomQuestion(TestMode mode, QList<QuestionPtr>& pool);
 
+    // With a folding, the input and the expected text are both folded before they are
+    // compared, and the tolerance counts the folded texts.
     static bool isAnswerCorrect(const Question& question, const QString& input, bool flipTerms,
-                                bool allowError);
+                                bool allowError, AnswerFolding folding = {});
+
+    // The accepted answer that the input is nearest to, and where the two differ; for
+    // showing a wrong answer beside the right one.
+    static NearestAnswer nearestAnswer(const Question& question, const QString& input,
+                                       bool flipTerms, AnswerFolding folding = {});
 
     // Every accepted answer written out, in the order the rules give them. Refused
     // (nullopt) when the list would exceed kMaxAcceptedAnswers entries or

@@ -10,7 +10,7 @@ namespace rembrix {
 
 Test::Test(std::int64_t order, QString title, TestFlags flags)
     : title_(std::move(title)), order_(order), flipTerms_(flags.flipTerms),
-      allowError_(flags.allowError)
+      allowError_(flags.allowError), ignoreWidth_(flags.ignoreWidth), ignoreKana_(flags.ignoreKana)
 {
 }
 

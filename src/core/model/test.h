@@ -19,6 +19,8 @@ class Record;
 struct TestFlags {
     bool allowError = false;
     bool flipTerms = false;
+    bool ignoreWidth = false;
+    bool ignoreKana = false;
 };
 
 // A named set of cards. Every screen shows the same Test objects, so identity matters:
@@ -47,6 +49,14 @@ public:
     bool allowError() const { return allowError_; }
     void setAllowError(bool allowError) { allowError_ = allowError; }
 
+    // Answers are checked with full-width and half-width forms taken as equal.
+    bool ignoreWidth() const { return ignoreWidth_; }
+    void setIgnoreWidth(bool ignoreWidth) { ignoreWidth_ = ignoreWidth; }
+
+    // Answers are checked with hiragana and katakana taken as equal.
+    bool ignoreKana() const { return ignoreKana_; }
+    void setIgnoreKana(bool ignoreKana) { ignoreKana_ = ignoreKana; }
+
     const std::optional<Instant>& lastTestDate() const { return lastTestDate_; }
     void setLastTestDate(std::optional<Instant> date) { lastTestDate_ = date; }
 
@@ -73,6 +83,8 @@ private:
     std::int64_t order_;
     bool flipTerms_;
     bool allowError_;
+    bool ignoreWidth_;
+    bool ignoreKana_;
     std::optional<Instant> lastTestDate_;
     ToManyLink<Question> questions_;
     ToManyLink<Record> records_;

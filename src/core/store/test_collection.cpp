@@ -7,7 +7,9 @@ namespace rembrix {
 
 namespace {
 
-enum Property { allowError, flipTerms, hashCode, lastTestDate, order, title };
+// Property ids follow the names' order, so a new property may fall between older ones;
+// the file keeps each slot by name, so records written before it read it as absent.
+enum Property { allowError, flipTerms, hashCode, ignoreKana, ignoreWidth, lastTestDate, order, title };
 
 } // namespace
 
@@ -20,6 +22,8 @@ const CollectionSchema<Test>& testCollection()
             .properties = {{"allowError", PropertyType::boolean},
                            {"flipTerms", PropertyType::boolean},
                            {"hashCode", PropertyType::longInteger},
+                           {"ignoreKana", PropertyType::boolean},
+                           {"ignoreWidth", PropertyType::boolean},
                            {"lastTestDate", PropertyType::dateTime},
                            {"order", PropertyType::longInteger},
                            {"title", PropertyType::string}},
@@ -50,6 +54,8 @@ void _testSerialize(const Test& test, ByteWriter& writer, const SlotOffsets& off
     writer.writeBool(offsets[allowError], test.allowError());
     writer.writeBool(offsets[flipTerms], test.flipTerms());
     writer.writeLong(offsets[hashCode], test.identityHash());
+    writer.writeBool(offsets[ignoreKana], test.ignoreKana());
+    writer.writeBool(offsets[ignoreWidth], test.ignoreWidth());
     writer.writeDateTime(offsets[lastTestDate], test.lastTestDate());
     writer.writeLong(offsets[order], test.order());
     writer.writeString(offsets[title], test.title());
@@ -62,6 +68,8 @@ std::shared_ptr<Test> _testDeserialize(ObjectId id, const ByteReader& reader, co
                                        TestFlags{
                                            .allowError = reader.readBool(offsets[allowError]).value_or(false),
                                            .flipTerms = reader.readBool(offsets[flipTerms]).value_or(false),
+                                           .ignoreWidth = reader.readBool(offsets[ignoreWidth]).value_or(false),
+                                           .ignoreKana = reader.readBool(offsets[ignoreKana]).value_or(false),
                                        });
     test->setLastTestDate(reader.readDateTime(offsets[lastTestDate]));
     test->setId(id);
@@ -72,7 +80,9 @@ PropertyValue _testDeserializeProp(const ByteReader& reader, int propertyId, int
 {
     switch (propertyId) {
     case allowError:
-    case flipTerms: return reader.readBool(offset).value_or(false);
+    case flipTerms:
+    case ignoreKana:
+    case ignoreWidth: return reader.readBool(offset).value_or(false);
     case hashCode:
     case order: return reader.readLong(offset);
     case lastTestDate: {

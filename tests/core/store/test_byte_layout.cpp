@@ -37,6 +37,13 @@ QByteArray serialized(const CollectionSchema<T>& schema, const T& object, const 
 
 QStringList names(const QStringList& list) { return list; }
 
+// Property ids follow the names' order and shift when a property is added, so the tests
+// of the test collection look them up by name.
+int testProperty(const char* name)
+{
+    return testCollection().description.propertyId(QString::fromLatin1(name));
+}
+
 } // namespace
 
 class ByteLayoutTest : public QObject {
@@ -47,16 +54,19 @@ private slots:
     {
         const auto& schema = testCollection();
         const SlotOffsets layout = packed(schema.description);
-        Test test(7, QStringLiteral("英単語"), {.allowError = true});
+        Test test(7, QStringLiteral("英単語"), {.allowError = true, .ignoreKana = true});
         const QByteArray bytes = serialized(schema, test, layout);
 
         QCOMPARE(qFromLittleEndian<quint16>(bytes.constData()), layout.staticSize);
-        QCOMPARE(bytes[layout[0]], char(2)); // allowError true
-        QCOMPARE(bytes[layout[1]], char(1)); // flipTerms false
-        QCOMPARE(qFromLittleEndian<qint64>(bytes.constData() + layout[2]), test.identityHash());
-        QCOMPARE(qFromLittleEndian<qint64>(bytes.constData() + layout[3]), kUnassignedId); // no date
-        QCOMPARE(qFromLittleEndian<qint64>(bytes.constData() + layout[4]), 7);
-        const qsizetype titleAt = uint24At(bytes, layout[5]);
+        QCOMPARE(bytes[layout[testProperty("allowError")]], char(2)); // true
+        QCOMPARE(bytes[layout[testProperty("flipTerms")]], char(1)); // false
+        QCOMPARE(qFromLittleEndian<qint64>(bytes.constData() + layout[testProperty("hashCode")]), test.identityHash());
+        QCOMPARE(bytes[layout[testProperty("ignoreKana")]], char(2));
+        QCOMPARE(bytes[layout[testProperty("ignoreWidth")]], char(1));
+        QCOMPARE(qFromLittleEndian<qint64>(bytes.constData() + layout[testProperty("lastTestDate")]),
+                 kUnassignedId); // no date
+        QCOMPARE(qFromLittleEndian<qint64>(bytes.constData() + layout[testProperty("order")]), 7);
+        const qsizetype titleAt = uint24At(bytes, layout[testProperty("title")]);
         QCOMPARE(titleAt, layout.staticSize);
         QCOMPARE(uint24At(bytes, titleAt), 9); // three kanji, three UTF-8 bytes each
         QCOMPARE(bytes.size(), layout.staticSize + 3 + 9);
@@ -66,6 +76,7 @@ private slots:
         QCOMPARE(read->title(), test.title());
         QCOMPARE(read->order(), 7);
         QVERIFY(read->allowError() && !read->flipTerms() && !read->lastTestDate());
+        QVERIFY(read->ignoreKana() && !read->ignoreWidth());
     }
 
     void estimatesAreUpperBounds()
@@ -166,19 +177,26 @@ private slots:
     void singlePropertyReads()
     {
         const SlotOffsets layout = packed(testCollection().description);
-        Test test(-3, "title", {.flipTerms = true});
+        Test test(-3, "title", {.flipTerms = true, .ignoreWidth = true});
         const QByteArray bytes = serialized(testCollection(), test, layout);
         const ByteReader reader(bytes);
-        QCOMPARE(std::get<bool>(_testDeserializeProp(reader, 1, layout[1])), true);
-        QCOMPARE(std::get<std::int64_t>(_testDeserializeProp(reader, 2, layout[2])), test.identityHash());
-        QVERIFY(std::holds_alternative<std::monostate>(_testDeserializeProp(reader, 3, layout[3])));
-        QCOMPARE(std::get<std::int64_t>(_testDeserializeProp(reader, 4, layout[4])), -3);
-        QCOMPARE(std::get<QString>(_testDeserializeProp(reader, 5, layout[5])), "title");
+        const auto property = [&](const char* name) {
+            const int id = testProperty(name);
+            return _testDeserializeProp(reader, id, layout[id]);
+        };
+        QCOMPARE(std::get<bool>(property("flipTerms")), true);
+        QCOMPARE(std::get<std::int64_t>(property("hashCode")), test.identityHash());
+        QCOMPARE(std::get<bool>(property("ignoreWidth")), true);
+        QCOMPARE(std::get<bool>(property("ignoreKana")), false);
+        QVERIFY(std::holds_alternative<std::monostate>(property("lastTestDate")));
+        QCOMPARE(std::get<std::int64_t>(property("order")), -3);
+        QCOMPARE(std::get<QString>(property("title")), "title");
+        const int unknown = int(testCollection().description.properties.size());
         try {
-            _testDeserializeProp(reader, 6, 0);
+            _testDeserializeProp(reader, unknown, 0);
             QFAIL("an unknown property must fail");
         } catch (const StoreError& error) {
-            QCOMPARE(QString(error.what()), "Unknown property with id 6");
+            QCOMPARE(QString(error.what()), "Unknown property with id " + QString::number(unknown));
         }
         QVERIFY_THROWS_EXCEPTION(StoreError, _recordDeserializeProp(reader, 2, 0));
         QVERIFY_THROWS_EXCEPTION(StoreError, _questionDeserializeProp(reader, -1, 0));

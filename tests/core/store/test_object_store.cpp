@@ -9,6 +9,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +31,22 @@ CollectionDescription shortQuestionDescription()
 std::vector<CollectionDescription> with(CollectionDescription question)
 {
     return {testCollection().description, std::move(question), recordCollection().description};
+}
+
+// The test collection as builds before the answer-matching switches described it.
+CollectionDescription testDescriptionWithoutMatchingSwitches()
+{
+    CollectionDescription description = testCollection().description;
+    std::erase_if(description.properties, [](const PropertyDescription& property) {
+        return property.name == "ignoreWidth" || property.name == "ignoreKana";
+    });
+    return description;
+}
+
+std::vector<CollectionDescription> formerDescriptions()
+{
+    return {testDescriptionWithoutMatchingSwitches(), questionCollection().description,
+            recordCollection().description};
 }
 
 // What lies at the store's path before the store opens it.
@@ -374,11 +391,85 @@ private slots:
         const QByteArray bytes(static_cast<const char*>(record.getColumn(0).getBlob()), record.getColumn(0).getBytes());
         const ByteReader reader(bytes);
         QCOMPARE(reader.staticSize(), newer + 15);
-        QCOMPARE(reader.readString(layout[5]), "changed title with more text than before");
+        QCOMPARE(reader.readString(layout[testCollection().description.propertyId("title")]),
+                 "changed title with more text than before");
         QCOMPARE(reader.readBool(newer), true);
         QCOMPARE(reader.readLong(newer + 1), 42);
         QCOMPARE(reader.readString(newer + 9), "from a newer build");
         QCOMPARE(reader.readStringList(newer + 12), (QStringList{"新しい", "", "tags"}));
+    }
+
+    void testsWrittenBeforeTheMatchingSwitchesReadThemAsOff()
+    {
+        const QString directory = directory_.filePath("former");
+        QVERIFY(QDir().mkpath(directory));
+        {
+            ObjectStore former(directory + "/default.rembrix", formerDescriptions(), ObjectStore::Access::readWrite);
+            const CollectionDescription described = testDescriptionWithoutMatchingSwitches();
+            const SlotOffsets layout = former.slotOffsets("Test");
+            const auto slot = [&](const char* name) { return layout[described.propertyId(name)]; };
+            ByteWriter writer(layout);
+            writer.writeBool(slot("allowError"), true);
+            writer.writeBool(slot("flipTerms"), true);
+            writer.writeLong(slot("order"), 4);
+            writer.writeString(slot("title"), "前からある");
+            former.inTransaction([&] { former.insert("Test", former.allocateId("Test"), writer.takeBytes()); });
+        }
+        {
+            Library library([&] { return directory; }, "default");
+            const auto tests = testing::await(library.getAllTests());
+            QVERIFY(tests && tests->size() == 1);
+            const TestPtr test = tests->first();
+            QCOMPARE(test->title(), "前からある");
+            QVERIFY(test->allowError() && test->flipTerms());
+            QVERIFY(!test->ignoreWidth() && !test->ignoreKana());
+            test->setIgnoreWidth(true);
+            QVERIFY(testing::await(library.upsertTest(test)));
+        }
+        Library library([&] { return directory; }, "default");
+        const auto tests = testing::await(library.getAllTests());
+        QVERIFY(tests && tests->size() == 1);
+        QVERIFY(tests->first()->ignoreWidth() && !tests->first()->ignoreKana());
+        QVERIFY(tests->first()->allowError() && tests->first()->flipTerms());
+        QCOMPARE(tests->first()->order(), 4);
+    }
+
+    void formerBuildsStillReadTestsWithTheMatchingSwitches()
+    {
+        const QString directory = directory_.filePath("current");
+        {
+            Library library([&] { return directory; }, "default");
+            auto test = std::make_shared<Test>(2, "新しい設定", TestFlags{.allowError = true, .ignoreKana = true});
+            QVERIFY(testing::await(library.upsertTest(test)));
+        }
+        const QString file = directory + "/default.rembrix";
+        SQLite::Database watcher(file.toStdString(), SQLite::OPEN_READONLY);
+        const auto dataVersion = watcher.execAndGet("PRAGMA data_version").getInt64();
+
+        ObjectStore former(file, formerDescriptions(), ObjectStore::Access::readWrite);
+        QCOMPARE(watcher.execAndGet("PRAGMA data_version").getInt64(), dataVersion);
+        const CollectionDescription described = testDescriptionWithoutMatchingSwitches();
+        const SlotOffsets& layout = former.slotOffsets("Test");
+        const auto objects = former.readAll("Test");
+        QCOMPARE(objects.size(), 1);
+        const ByteReader reader(objects[0].bytes);
+        QCOMPARE(reader.readString(layout[described.propertyId("title")]), "新しい設定");
+        QCOMPARE(reader.readBool(layout[described.propertyId("allowError")]), true);
+        QCOMPARE(reader.readLong(layout[described.propertyId("order")]), 2);
+        // The switches are slots the former build does not know, so its writes carry them over.
+        const auto slotOf = [&](const std::string& name) {
+            return watcher.execAndGet("SELECT slot_offset FROM properties WHERE collection = 'Test' AND name = '"
+                                      + name + "'").getInt();
+        };
+        QList<int> unknownOffsets;
+        for (const SlotOffsets::UnknownSlot& slot : layout.unknown) {
+            QCOMPARE(slot.type, PropertyType::boolean);
+            unknownOffsets << slot.offset;
+        }
+        std::sort(unknownOffsets.begin(), unknownOffsets.end());
+        QCOMPARE(unknownOffsets, (QList<int>{slotOf("ignoreKana"), slotOf("ignoreWidth")}));
+        QCOMPARE(reader.readBool(slotOf("ignoreKana")), true);
+        QCOMPARE(reader.readBool(slotOf("ignoreWidth")), false);
     }
 
     void writesNeedATransactionAndTransactionsDoNotNest()
