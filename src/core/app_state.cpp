@@ -22,7 +22,10 @@ QString textForm(AppState::EditingType value) { return enumText(value); }
 QString textForm(AppState::EditingState value) { return enumText(value); }
 QString textForm(AppState::EditingAction value) { return enumText(value); }
 
-AppState::AppState(Library& library, QObject* parent) : QObject(parent), library_(library) {}
+AppState::AppState(Library& library, QObject* parent)
+    : QObject(parent), library_(library), backups_([&library] { return library.directory(); }, library.instanceName())
+{
+}
 
 bool AppState::isSameTest(const TestPtr& a, const TestPtr& b)
 {
@@ -100,7 +103,63 @@ QFuture<bool> AppState::addTest(TestPtr test)
     });
 }
 
+QFuture<void> AppState::backUpFirst()
+{
+    return backups_.backUp().then(this, [this](std::optional<TransferFailure> failure) { reportBackup(failure); });
+}
+
+QFuture<void> AppState::backUpOncePerDay()
+{
+    return backups_.backUpOncePerDay().then(this,
+                                            [this](std::optional<TransferFailure> failure) { reportBackup(failure); });
+}
+
+void AppState::reportBackup(const std::optional<TransferFailure>& failure)
+{
+    if (!failure)
+        return;
+    reportFailure(QStringLiteral("Backup failed: ") + failure->message());
+    emit backupFailed(failure->message());
+}
+
+QFuture<bool> AppState::importAsNewTest(const QString& title, QList<TransferCard> cards)
+{
+    return backUpFirst()
+        .then(this,
+              [this, title, cards] {
+                  auto test = std::make_shared<Test>(nextOrder(), title);
+                  return library_.importCards(cards, test).then(this, [this, test](bool stored) {
+                      if (stored) {
+                          allTests_.append(test);
+                          emit allTestsChanged();
+                          setSelectedTest(test);
+                      }
+                      return stored;
+                  });
+              })
+        .unwrap();
+}
+
+QFuture<bool> AppState::importInto(TestPtr test, QList<TransferCard> cards)
+{
+    return backUpFirst()
+        .then(this,
+              [this, test, cards] {
+                  return library_.importCards(cards, test).then(this, [this, test](bool stored) {
+                      if (stored)
+                          emit cardsImported(test);
+                      return stored;
+                  });
+              })
+        .unwrap();
+}
+
 QFuture<bool> AppState::deleteTest(TestPtr test)
+{
+    return backUpFirst().then(this, [this, test] { return deleteTestNow(test); }).unwrap();
+}
+
+QFuture<bool> AppState::deleteTestNow(TestPtr test)
 {
     return library_.deleteTest(test)
         .then(this,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/backup_keeper.h"
 #include "data/library.h"
 #include "model/editing_test.h"
 #include "model/test.h"
@@ -47,7 +48,15 @@ public:
     QFuture<bool> fetchTests();
     // The caller has given the test its title; it goes after every listed test.
     QFuture<bool> addTest(TestPtr test);
+    // A copy of the library is made first; a copy that fails is reported and the deletion goes on.
     QFuture<bool> deleteTest(TestPtr test);
+    // Cards read from a file, after a copy of the library as before a deletion; all or nothing.
+    // As a new test with that title after every listed test, which then is selected:
+    QFuture<bool> importAsNewTest(const QString& title, QList<TransferCard> cards);
+    // After the cards of a listed test:
+    QFuture<bool> importInto(TestPtr test, QList<TransferCard> cards);
+    // The copy made once a day, when the program starts; its failure is reported.
+    QFuture<void> backUpOncePerDay();
     // All or nothing: after a failure every test keeps its stored title and order.
     QFuture<bool> saveEditedTests(QList<EditingTest> edited);
     QList<EditingTest> getEditingCopy() const;
@@ -60,6 +69,10 @@ signals:
     void allTestsChanged();
     void selectedTestChanged();
     void editingStateChanged();
+    // The test's stored cards changed outside the card editor (an import).
+    void cardsImported(const TestPtr& test);
+    // A copy of the library could not be made; the work it came before went on.
+    void backupFailed(const QString& message);
 
 private:
     struct Placement {
@@ -72,8 +85,12 @@ private:
     TestPtr listedTest(const TestPtr& test) const;
     static QList<Placement> placementsOf(const QList<TestPtr>& tests);
     static void restore(const QList<Placement>& placements);
+    QFuture<void> backUpFirst();
+    void reportBackup(const std::optional<TransferFailure>& failure);
+    QFuture<bool> deleteTestNow(TestPtr test);
 
     Library& library_;
+    BackupKeeper backups_;
     QList<TestPtr> allTests_;
     TestPtr selectedTest_;
     EditingState editingState_ = EditingState::notEditing;

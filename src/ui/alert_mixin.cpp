@@ -54,6 +54,13 @@ QFuture<void> AlertMixin::showErrorDialog(ErrorType type) const
     return skipped("error dialog");
 }
 
+QFuture<void> AlertMixin::showErrorMessage(const QString& message) const
+{
+    if (auto* target = presenter())
+        return target->showErrorMessage(message);
+    return skipped("error dialog");
+}
+
 QFuture<void> AlertMixin::showTitleEditDialog(std::function<void(const QString&)> onSubmit,
                                               const std::optional<QString>& currentTitle) const
 {

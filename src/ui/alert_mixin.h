@@ -24,6 +24,7 @@ protected:
     QFuture<void> showConfirmationDialog(std::function<void()> onConfirm,
                                          const ConfirmationOptions& options = {}) const;
     QFuture<void> showErrorDialog(ErrorType type) const;
+    QFuture<void> showErrorMessage(const QString& message) const;
     QFuture<void> showTitleEditDialog(std::function<void(const QString&)> onSubmit,
                                       const std::optional<QString>& currentTitle = std::nullopt) const;
 

@@ -1,5 +1,6 @@
 #include "app_setup.h"
 
+#include "app_state_access.h"
 #include "icon_provider.h"
 
 #include <QFont>
@@ -82,6 +83,8 @@ void loadWindow(QQmlApplicationEngine& engine, const QString& file)
 void startMainWindow(QQmlApplicationEngine& engine)
 {
     loadWindow(engine, QStringLiteral("Main.qml"));
+    // After the window: the copy runs on its own thread and never holds up the start.
+    processAppState().backUpOncePerDay();
 }
 
 void startAlreadyRunningNotice(QQmlApplicationEngine& engine)

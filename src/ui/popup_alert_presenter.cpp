@@ -55,6 +55,13 @@ QFuture<void> PopupAlertPresenter::showErrorDialog(ErrorType type)
     return future;
 }
 
+QFuture<void> PopupAlertPresenter::showErrorMessage(const QString& message)
+{
+    auto [request, future] = open(Pending{});
+    emit errorRequested(request, errorTitle(), message, errorAcknowledgeText());
+    return future;
+}
+
 QFuture<void> PopupAlertPresenter::showTitleEditDialog(std::function<void(const QString&)> onSubmit,
                                                        const std::optional<QString>& currentTitle)
 {

@@ -27,6 +27,7 @@ public:
     QFuture<void> showConfirmationDialog(std::function<void()> onConfirm,
                                          const ConfirmationOptions& options = {}) override;
     QFuture<void> showErrorDialog(ErrorType type) override;
+    QFuture<void> showErrorMessage(const QString& message) override;
     QFuture<void> showTitleEditDialog(std::function<void(const QString&)> onSubmit,
                                       const std::optional<QString>& currentTitle = std::nullopt) override;
 

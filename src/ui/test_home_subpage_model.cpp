@@ -40,6 +40,10 @@ void TestHomeSubpageModel::onStart()
     refreshCanStart();
     wasEditing_ = isEditing();
     connect(&state, &AppState::selectedTestChanged, this, &TestHomeSubpageModel::_pushNewTestDetail);
+    connect(&state, &AppState::cardsImported, this, [this](const TestPtr& test) {
+        if (AppState::isSameTest(test, test_.get()) && !isEditing())
+            showStoredCards();
+    });
     connect(&state, &AppState::editingStateChanged, this, [this] {
         if (isEditing() == wasEditing_)
             return;

@@ -27,6 +27,29 @@ QFuture<std::optional<QString>> ImageFiles::copyIn(const QString& directory, con
     });
 }
 
+QFuture<std::optional<QStringList>> ImageFiles::copyAllIn(const QString& directory, const QStringList& sourcePaths)
+{
+    return QtConcurrent::run([directory, sourcePaths]() -> std::optional<QStringList> {
+        QStringList names;
+        names.reserve(sourcePaths.size());
+        for (const QString& source : sourcePaths) {
+            if (source.isEmpty()) {
+                names.append(QString());
+                continue;
+            }
+            const QString name = newName();
+            if (!FileUtils::copyFileIn(directory, source, name)) {
+                for (const QString& copied : names)
+                    if (!copied.isEmpty())
+                        FileUtils::deleteFileIn(directory, copied);
+                return std::nullopt;
+            }
+            names.append(name);
+        }
+        return names;
+    });
+}
+
 QStringList ImageFiles::existingIn(const QString& directory, const QStringList& names)
 {
     QStringList existing;

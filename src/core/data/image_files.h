@@ -21,6 +21,11 @@ public:
     // Copies the picked file into `directory` under a new name; that name, or nothing.
     static QFuture<std::optional<QString>> copyIn(const QString& directory, const QString& sourcePath);
 
+    // Copies every named source in; an empty source stays empty. The new names in the order
+    // of `sourcePaths`, or nothing: then the files already copied are deleted again, so that
+    // an import that fails leaves the directory as it was.
+    static QFuture<std::optional<QStringList>> copyAllIn(const QString& directory, const QStringList& sourcePaths);
+
     // Deletes the named files one after another and stops at the first that cannot be
     // deleted: false then. Names that are missing or could never be one of our files are
     // skipped first, since there is nothing left to delete and keeping them would make the

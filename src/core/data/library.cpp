@@ -294,6 +294,93 @@ QFuture<bool> Library::deleteRemovedCards(QList<QuestionPtr> removed)
     return deleteQuestions(removed);
 }
 
+QFuture<bool> Library::importCards(QList<TransferCard> cards, TestPtr test)
+{
+    QStringList sources;
+    sources.reserve(cards.size());
+    for (const TransferCard& card : cards)
+        sources.append(card.imagePath);
+    const QString directory = directory_();
+    // The store first: opening it makes the directory the pictures are copied into.
+    return store()
+        .then(&context_, [directory, sources](std::shared_ptr<Store>) { return ImageFiles::copyAllIn(directory, sources); })
+        .unwrap()
+        .onCanceled(&context_, [] { return std::optional<QStringList>(); })
+        .onFailed(&context_, [] { return std::optional<QStringList>(); })
+        .then(&context_,
+              [this, cards, test, directory](std::optional<QStringList> names) {
+                  if (!names)
+                      return QtFuture::makeReadyFuture(false);
+                  QStringList copied = *names;
+                  copied.removeAll(QString());
+                  return storeImported(cards, *names, test)
+                      .then(&context_,
+                            [directory, copied](bool stored) {
+                                if (stored)
+                                    return QtFuture::makeReadyFuture(true);
+                                // The result waits for the deletion: the caller may look at the folder.
+                                return ImageFiles::deleteIn(directory, copied).then([](bool) { return false; });
+                            })
+                      .unwrap();
+              })
+        .unwrap();
+}
+
+QFuture<bool> Library::storeImported(QList<TransferCard> cards, QStringList imageNames, TestPtr test)
+{
+    return nextCardOrder(test)
+        .then(&context_,
+              [this, cards, imageNames, test](std::int64_t firstOrder) {
+                  QList<QuestionPtr> questions;
+                  questions.reserve(cards.size());
+                  for (qsizetype i = 0; i < cards.size(); ++i) {
+                      const QString& image = imageNames.value(i);
+                      questions.append(std::make_shared<Question>(cards[i].answer,
+                                                                  image.isEmpty() ? QStringList() : QStringList{image},
+                                                                  firstOrder + i, cards[i].question));
+                  }
+                  const bool isNewTest = !isStoredId(test->id());
+                  return commit([questions, test, isNewTest](WriteTransaction& transaction) {
+                      if (isNewTest)
+                          transaction.put(test);
+                      for (const QuestionPtr& question : questions)
+                          transaction.put(question);
+                      test->questions().addAll(questions);
+                      test->questions().save(transaction);
+                  });
+              })
+        .unwrap()
+        .then(&context_, [this, test] { return reloadQuestions(test); })
+        .unwrap()
+        .onCanceled(&context_, [test] {
+            test->questions().discardChanges();
+            return false;
+        })
+        .onFailed(&context_, [test] {
+            reportFailure(describe(std::current_exception()));
+            test->questions().discardChanges();
+            return false;
+        });
+}
+
+// One past the highest order among the test's stored cards, so that imported cards follow them.
+QFuture<std::int64_t> Library::nextCardOrder(TestPtr test)
+{
+    if (!isStoredId(test->id()))
+        return QtFuture::makeReadyFuture(std::int64_t(0));
+    return store()
+        .then(&context_,
+              [link = test->questions().address(), owner = test->id()](std::shared_ptr<Store> store) {
+                  return store->read([store = store.get(), link, owner](ObjectStore& objects) {
+                      std::int64_t next = 0;
+                      for (const QuestionPtr& card : store->materializeLinked<Question>(objects, link, owner))
+                          next = std::max(next, card->order() + 1);
+                      return next;
+                  });
+              })
+        .unwrap();
+}
+
 QFuture<std::optional<QList<RecordPtr>>> Library::getAllRecords(TestPtr test)
 {
     const LinkAddress link{QStringLiteral("Test"), QStringLiteral("Record"), QStringLiteral("records")};

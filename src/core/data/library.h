@@ -3,6 +3,7 @@
 #include "model/question.h"
 #include "model/record.h"
 #include "model/test.h"
+#include "transfer/transfer_card.h"
 
 #include <QFuture>
 #include <QList>
@@ -31,6 +32,7 @@ public:
 
     QFuture<std::shared_ptr<Store>> store();
     QString directory() const { return directory_(); }
+    const QString& instanceName() const { return instanceName_; }
 
     QFuture<std::optional<QList<TestPtr>>> getAllTests();
     QFuture<bool> upsertTest(TestPtr test);
@@ -50,6 +52,12 @@ public:
     QFuture<CardSave> saveCards(QList<QuestionPtr> cards, TestPtr test, QList<QuestionPtr> removed,
                                 QStringList releasedImages);
 
+    // Cards read from a file, stored in one write transaction: after the cards of `test`, or,
+    // when `test` was never stored, as a new test with them. Their pictures are first copied
+    // in under new names. All or nothing: after a failure the store holds nothing of the
+    // import and the copied pictures are deleted again before the result arrives.
+    QFuture<bool> importCards(QList<TransferCard> cards, TestPtr test);
+
 private:
     using Build = std::function<void(WriteTransaction&)>;
     enum class Report { silently, onStandardOutput };
@@ -58,6 +66,8 @@ private:
     QFuture<void> commit(Build build);
     QFuture<bool> deleteRemovedCards(QList<QuestionPtr> removed);
     QFuture<bool> reloadQuestions(TestPtr test);
+    QFuture<bool> storeImported(QList<TransferCard> cards, QStringList imageNames, TestPtr test);
+    QFuture<std::int64_t> nextCardOrder(TestPtr test);
     void startOpening();
     void finishOpening(std::exception_ptr failure);
 

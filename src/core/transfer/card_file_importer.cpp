@@ -2,6 +2,7 @@
 
 #include "anki_text_reader.h"
 #include "card_rows.h"
+#include "delimited_text_reader.h"
 #include "kvtml_reader.h"
 #include "text_file.h"
 
@@ -9,16 +10,40 @@
 
 namespace rembrix {
 
+namespace {
+
+TransferResult<CardFileContents> asContents(const ImportResult& cards)
+{
+    if (!cards.ok())
+        return cards.failure();
+    return CardFileContents{std::nullopt, cards.value()};
+}
+
+} // namespace
+
 ImportResult CardFileImporter::importFile(const QString& path)
 {
+    const auto contents = readFile(path);
+    if (!contents.ok())
+        return contents.failure();
+    if (!contents.value().isDelimited())
+        return contents.value().cards;
+    return CardRows::toCards(*contents.value().rows);
+}
+
+TransferResult<CardFileContents> CardFileImporter::readFile(const QString& path)
+{
     if (QFileInfo(path).suffix().compare(QStringLiteral("kvtml"), Qt::CaseInsensitive) == 0)
-        return KvtmlReader::readFile(path);
+        return asContents(KvtmlReader::readFile(path));
     const auto text = TextFile::read(path);
     if (!text.ok())
         return text.failure();
     if (AnkiTextReader::hasHeader(text.value()))
-        return AnkiTextReader::fromText(text.value());
-    return CardRows::fromText(text.value());
+        return asContents(AnkiTextReader::fromText(text.value()));
+    auto rows = DelimitedTextReader::parse(text.value(), DelimitedTextReader::detectDelimiter(text.value()));
+    if (!rows.ok())
+        return rows.failure();
+    return CardFileContents{std::move(rows.value()), {}};
 }
 
 } // namespace rembrix

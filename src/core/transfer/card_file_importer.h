@@ -1,5 +1,6 @@
 #pragma once
 
+#include "card_file_contents.h"
 #include "transfer_result.h"
 
 #include <QString>
@@ -14,6 +15,8 @@ public:
     CardFileImporter() = delete;
 
     static ImportResult importFile(const QString& path);
+    // The same file with the records of separated values still as records.
+    static TransferResult<CardFileContents> readFile(const QString& path);
 };
 
 } // namespace rembrix

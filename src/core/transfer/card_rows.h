@@ -8,15 +8,23 @@
 
 namespace rembrix {
 
-// Turns records into cards: the first field is the question, the second the answer, and
-// further fields (notes, tags) are left out. Blank lines are skipped. A record without an
-// answer field, or whose question or answer is empty or only spaces, stops the import
+// Which fields of a record hold the card's texts (0-based), and whether the first record
+// names the columns instead of holding a card.
+struct CardColumns {
+    int question = 0;
+    int answer = 1;
+    bool firstRowIsHeader = false;
+};
+
+// Turns records into cards: by default the first field is the question, the second the
+// answer, and further fields (notes, tags) are left out. Blank lines are skipped. A record without the
+// chosen fields, or whose question or answer is empty or only spaces, stops the import
 // with its line: a card the user cannot answer must not slip in unnoticed.
 class CardRows {
 public:
     CardRows() = delete;
 
-    static ImportResult toCards(const QList<DelimitedRow>& rows);
+    static ImportResult toCards(const QList<DelimitedRow>& rows, const CardColumns& columns = {});
     // Reads comma-, tab- or semicolon-separated text, telling the delimiter from the text.
     static ImportResult fromText(QStringView text);
 };

@@ -59,6 +59,13 @@ ApplicationWindow {
         })
     }
 
+    BackupNotice {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 20
+        appState: root.appState
+    }
+
     AlertLayer {
         presenter: alertPresenter
     }

@@ -1,5 +1,6 @@
 #include "../support/await.h"
 
+#include "data/backup_keeper.h"
 #include "data/backups.h"
 #include "data/library.h"
 #include "store/store.h"
@@ -135,6 +136,36 @@ private slots:
         QVERIFY(!copy.ok());
         QCOMPARE(copy.failure().message(), message);
         QCOMPARE(QDir(backups.folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), before);
+    }
+
+    // The copies taken on their own: the daily one only when today has none, the others always,
+    // even several within one second; and none of a library that was never written.
+    void theKeeperCopiesOncePerDayOrWhenAsked()
+    {
+        BackupKeeper keeper([this] { return documents(); }, "default");
+        QVERIFY(!await(keeper.backUp()).has_value());
+        QVERIFY(!QDir(Backups(documents(), "default").folder()).exists());
+
+        makeSmallStore(documents());
+        QVERIFY(!await(keeper.backUpOncePerDay()).has_value());
+        const auto daily = Backups(documents(), "default").list();
+        QCOMPARE(daily.size(), 1);
+        QVERIFY(!await(keeper.backUp()).has_value());
+        QVERIFY(!await(keeper.backUp()).has_value());
+        // Only the newest copy of the day stays, and it is the last one made.
+        const auto copies = Backups(documents(), "default").list();
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(copies.first().createdAt >= daily.first().createdAt.addSecs(2));
+    }
+
+    void theKeeperReportsACopyItCannotMake()
+    {
+        makeSmallStore(documents());
+        QVERIFY(writeFile(Backups(documents(), "default").folder(), "in the way"));
+        BackupKeeper keeper([this] { return documents(); }, "default");
+        const auto failure = await(keeper.backUp());
+        QVERIFY(failure.has_value());
+        QCOMPARE(failure->message(), "バックアップのフォルダーを作れません");
     }
 
     void listIgnoresForeignFolders()

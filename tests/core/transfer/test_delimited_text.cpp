@@ -9,6 +9,7 @@
 using namespace rembrix;
 
 Q_DECLARE_METATYPE(QList<QStringList>)
+Q_DECLARE_METATYPE(rembrix::TransferCard)
 
 namespace {
 
@@ -142,6 +143,58 @@ private slots:
         const auto cards = CardRows::fromText(u"q1 , a1,note\n\n\"q\n2\",a2\n");
         QVERIFY(cards.ok());
         QCOMPARE(cards.value(), (QList<TransferCard>{{"q1 ", " a1", {}}, {"q\n2", "a2", {}}}));
+    }
+
+    void cardsComeFromTheChosenColumns_data()
+    {
+        QTest::addColumn<int>("question");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<QList<TransferCard>>("cards");
+
+        QTest::newRow("answer before question, header kept as a card")
+            << 2 << 0 << false
+            << QList<TransferCard>{{"meaning", "word", {}}, {"dog", "犬", {}}, {"cat", "猫", {}}};
+        QTest::newRow("header skipped past a blank line")
+            << 0 << 1 << true << QList<TransferCard>{{"犬", "いぬ", {}}, {"猫", "ねこ", {}}};
+    }
+
+    void cardsComeFromTheChosenColumns()
+    {
+        QFETCH(int, question);
+        QFETCH(int, answer);
+        QFETCH(bool, header);
+        QFETCH(QList<TransferCard>, cards);
+
+        const auto rows = DelimitedTextReader::parse(u"\nword,reading,meaning\n犬,いぬ,dog\n猫,ねこ,cat\n", u',');
+        QVERIFY(rows.ok());
+        const auto read = CardRows::toCards(rows.value(), {question, answer, header});
+        QVERIFY(read.ok());
+        QCOMPARE(read.value(), cards);
+    }
+
+    void unusableColumnChoicesAreRefused_data()
+    {
+        QTest::addColumn<int>("question");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("one column for both") << 1 << 1 << "問題と答えには別々の列を選んでください";
+        QTest::newRow("question column missing in a row") << 2 << 0 << "3 行目: 問題の欄がありません";
+        QTest::newRow("answer column missing in a row") << 0 << 2 << "3 行目: 答えの欄がありません";
+    }
+
+    void unusableColumnChoicesAreRefused()
+    {
+        QFETCH(int, question);
+        QFETCH(int, answer);
+        QFETCH(QString, message);
+
+        const auto rows = DelimitedTextReader::parse(u"q,a,n\nq2,a2,n2\nq3,a3\n", u',');
+        QVERIFY(rows.ok());
+        const auto read = CardRows::toCards(rows.value(), {question, answer, false});
+        QVERIFY(!read.ok());
+        QCOMPARE(read.failure().message(), message);
     }
 
     void cardlessRecordsNameTheirLine_data()

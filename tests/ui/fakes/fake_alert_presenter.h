@@ -51,6 +51,12 @@ public:
         return QtFuture::makeReadyFuture();
     }
 
+    QFuture<void> showErrorMessage(const QString& message) override
+    {
+        calls.push_back({Dialog::error, errorTitle(), message, {}, std::nullopt, std::nullopt});
+        return QtFuture::makeReadyFuture();
+    }
+
     QFuture<void> showTitleEditDialog(std::function<void(const QString&)> onSubmit,
                                       const std::optional<QString>& currentTitle = std::nullopt) override
     {

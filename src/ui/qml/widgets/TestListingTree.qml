@@ -48,6 +48,17 @@ Rectangle {
         }
     }
 
+    CardTransferBar {
+        id: transferBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 10
+        appState: root.appState
+        alerts: root.alerts
+        canExport: listModel.selectedIndex >= 0 && !listModel.inEditMode
+    }
+
     ReorderableList {
         id: list
         objectName: "testList"
@@ -55,7 +66,8 @@ Rectangle {
         anchors.topMargin: 10
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        anchors.bottom: transferBar.top
+        anchors.bottomMargin: 10
         model: listModel
         header: Item { height: 10 }
         onMoved: (from, gap) => listModel.moveRow(from, gap)

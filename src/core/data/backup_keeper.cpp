@@ -1,0 +1,65 @@
+#include "backup_keeper.h"
+
+#include "store/store.h"
+
+#include <QDir>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace rembrix {
+
+namespace {
+
+// Copies are named to the second; a second copy within the same second takes the next one,
+// so that a backup just before a deletion is never refused for its name.
+QDateTime stampAfter(const QList<BackupCopy>& copies, const QDateTime& now)
+{
+    if (copies.isEmpty())
+        return now;
+    const QDateTime next = copies.first().createdAt.addSecs(1);
+    return next > now ? next : now;
+}
+
+} // namespace
+
+BackupKeeper::BackupKeeper(std::function<QString()> documents, QString instanceName)
+    : documents_(std::move(documents)), instanceName_(std::move(instanceName))
+{
+    pool_.setMaxThreadCount(1);
+}
+
+BackupKeeper::~BackupKeeper()
+{
+    // A copy under way finishes before its folder may go away with the program.
+    pool_.waitForDone();
+}
+
+QFuture<std::optional<TransferFailure>> BackupKeeper::backUp()
+{
+    return run(false);
+}
+
+QFuture<std::optional<TransferFailure>> BackupKeeper::backUpOncePerDay()
+{
+    return run(true);
+}
+
+QFuture<std::optional<TransferFailure>> BackupKeeper::run(bool onlyWhenNoneToday)
+{
+    const QString documents = documents_();
+    return QtConcurrent::run(&pool_, [documents, instance = instanceName_, onlyWhenNoneToday]()
+                                         -> std::optional<TransferFailure> {
+        if (documents.isEmpty() || !QDir(documents).exists(Store::fileName(instance)))
+            return std::nullopt;
+        Backups backups(documents, instance);
+        const QDateTime now = QDateTime::currentDateTime();
+        const QList<BackupCopy> copies = backups.list();
+        if (onlyWhenNoneToday && !copies.isEmpty() && copies.first().createdAt.date() == now.date())
+            return std::nullopt;
+        const auto made = backups.create(stampAfter(copies, now));
+        if (!made.ok())
+            return made.failure();
+        return std::nullopt;
+    });
+}
+
+} // namespace rembrix

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "delimited_row.h"
+#include "transfer_card.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace rembrix {
+
+// What a picked file holds before it becomes cards. A comma-, tab- or semicolon-separated
+// file keeps its records, so that the user can choose which columns hold the question and
+// the answer and whether the first record names them; any other kind is cards already.
+struct CardFileContents {
+    std::optional<QList<DelimitedRow>> rows;
+    QList<TransferCard> cards;
+
+    bool isDelimited() const { return rows.has_value(); }
+};
+
+} // namespace rembrix

@@ -1,0 +1,123 @@
+#include "card_export_model.h"
+
+#include "future_watch.h"
+
+#include "data/image_files.h"
+#include "model/store_error.h"
+#include "transfer/delimited_text_writer.h"
+#include "transfer/kvtml_writer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace rembrix {
+
+namespace {
+
+QString extensionOf(CardExportModel::Format format)
+{
+    switch (format) {
+    case CardExportModel::Format::csv: return QStringLiteral("csv");
+    case CardExportModel::Format::tsv: return QStringLiteral("tsv");
+    case CardExportModel::Format::kvtml: return QStringLiteral("kvtml");
+    }
+    return {};
+}
+
+ExportResult write(const QList<TransferCard>& cards, const QString& path, CardExportModel::Format format,
+                   const QString& title)
+{
+    switch (format) {
+    case CardExportModel::Format::csv:
+        return DelimitedTextWriter::writeFile(cards, path, DelimitedTextWriter::Format::csv);
+    case CardExportModel::Format::tsv:
+        return DelimitedTextWriter::writeFile(cards, path, DelimitedTextWriter::Format::tsv);
+    case CardExportModel::Format::kvtml:
+        break;
+    }
+    return KvtmlWriter::writeFile(cards, path, title);
+}
+
+} // namespace
+
+CardExportModel::CardExportModel(QObject* parent) : PageModel(parent) {}
+
+void CardExportModel::onStart()
+{
+    connect(&appState(), &AppState::selectedTestChanged, this, &CardExportModel::suggestedNameChanged);
+}
+
+QStringList CardExportModel::nameFilters() const
+{
+    return {QStringLiteral("CSV (*.csv)"), QStringLiteral("TSV (*.tsv)"), QStringLiteral("kvtml (*.kvtml)")};
+}
+
+QString CardExportModel::suggestedName() const
+{
+    const TestPtr& selected = appState().selectedTest();
+    return selected ? selected->title() : QString();
+}
+
+QString CardExportModel::pathWithExtension(const QString& path, Format format)
+{
+    const QString extension = extensionOf(format);
+    if (QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) == 0)
+        return path;
+    return path + QLatin1Char('.') + extension;
+}
+
+void CardExportModel::setBusy(bool busy)
+{
+    if (busy == busy_)
+        return;
+    busy_ = busy;
+    emit busyChanged();
+}
+
+// The texts and the first picture of each card, in the card list's order; nothing when the
+// cards cannot be read.
+std::optional<QList<TransferCard>> CardExportModel::cardsOfSelectedTest() const
+{
+    const TestPtr& selected = appState().selectedTest();
+    if (!selected)
+        return std::nullopt;
+    const QString directory = appState().library().directory();
+    QList<TransferCard> cards;
+    try {
+        for (const QuestionPtr& question : selected->getOrderedQuestions()) {
+            const QStringList images = ImageFiles::existingIn(directory, question->images());
+            cards.append({question->question(), question->answer(),
+                          images.isEmpty() ? QString() : QDir(directory).filePath(images.first())});
+        }
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
+    return cards;
+}
+
+void CardExportModel::exportTo(const QUrl& file, int format)
+{
+    if (busy_ || format < 0 || format > int(Format::kvtml))
+        return;
+    const auto cards = cardsOfSelectedTest();
+    if (!cards) {
+        showErrorDialog(ErrorType::fetch);
+        return;
+    }
+    const Format chosen = Format(format);
+    const QString path = pathWithExtension(file.isLocalFile() ? file.toLocalFile() : file.toString(), chosen);
+    setBusy(true);
+    afterFinished(this, QtConcurrent::run([cards = *cards, path, chosen, title = suggestedName()] {
+                      return write(cards, path, chosen, title);
+                  }),
+                  [this](const QFuture<ExportResult>& done) {
+                      const ExportResult written = done.result();
+                      setBusy(false);
+                      if (!written.ok())
+                          showErrorMessage(written.failure().message());
+                      emit finished(written.ok());
+                  });
+}
+
+} // namespace rembrix

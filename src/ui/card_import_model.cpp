@@ -1,0 +1,210 @@
+#include "card_import_model.h"
+
+#include "future_watch.h"
+
+#include "transfer/card_file_importer.h"
+
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace rembrix {
+
+CardImportModel::CardImportModel(QObject* parent) : PageModel(parent) {}
+
+void CardImportModel::setStatus(Status status)
+{
+    if (status == status_)
+        return;
+    status_ = status;
+    emit statusChanged();
+}
+
+void CardImportModel::setTitle(const QString& title)
+{
+    if (title == title_)
+        return;
+    title_ = title;
+    emit titleChanged();
+    emit choicesChanged();
+}
+
+void CardImportModel::setIntoSelected(bool into)
+{
+    into = into && appState().selectedTest();
+    if (into == intoSelected_)
+        return;
+    intoSelected_ = into;
+    emit choicesChanged();
+}
+
+QString CardImportModel::selectedTitle() const
+{
+    const TestPtr& selected = appState().selectedTest();
+    return selected ? selected->title() : QString();
+}
+
+QStringList CardImportModel::columnNames() const
+{
+    QStringList names;
+    for (int column = 0; column < columnCount_; ++column)
+        names.append(QStringLiteral("%1 列目").arg(column + 1));
+    return names;
+}
+
+void CardImportModel::setQuestionColumn(int column)
+{
+    if (column == columns_.question || column < 0 || column >= columnCount_)
+        return;
+    columns_.question = column;
+    emit choicesChanged();
+}
+
+void CardImportModel::setAnswerColumn(int column)
+{
+    if (column == columns_.answer || column < 0 || column >= columnCount_)
+        return;
+    columns_.answer = column;
+    emit choicesChanged();
+}
+
+void CardImportModel::setFirstRowIsHeader(bool header)
+{
+    if (header == columns_.firstRowIsHeader)
+        return;
+    columns_.firstRowIsHeader = header;
+    emit choicesChanged();
+}
+
+bool CardImportModel::canImport() const
+{
+    if (status_ != Status::Choosing)
+        return false;
+    if (!intoSelected_ && title_.trimmed().isEmpty())
+        return false;
+    return !isDelimited() || columns_.question != columns_.answer;
+}
+
+// The first records that would become cards, with the header left out when there is one.
+QList<QStringList> CardImportModel::firstRecords() const
+{
+    QList<QStringList> records;
+    if (!isDelimited()) {
+        for (const TransferCard& card : contents_.cards.first(std::min<qsizetype>(kPreviewRows, contents_.cards.size())))
+            records.append({card.question, card.answer});
+        return records;
+    }
+    bool headerSkipped = !columns_.firstRowIsHeader;
+    for (const DelimitedRow& row : *contents_.rows) {
+        if (records.size() == kPreviewRows)
+            break;
+        if (row.isBlank())
+            continue;
+        if (!headerSkipped) {
+            headerSkipped = true;
+            continue;
+        }
+        records.append({row.fields.value(columns_.question), row.fields.value(columns_.answer)});
+    }
+    return records;
+}
+
+QVariantList CardImportModel::previewRows() const
+{
+    QVariantList rows;
+    for (const QStringList& record : firstRecords())
+        rows.append(QVariant(record));
+    return rows;
+}
+
+void CardImportModel::openFile(const QUrl& file)
+{
+    if (status_ != Status::Idle)
+        return;
+    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    setStatus(Status::Reading);
+    // A file of a hundred thousand rows takes a moment to read: never on the window's thread.
+    afterFinished(this, QtConcurrent::run([path] { return CardFileImporter::readFile(path); }),
+                  [this, path](const QFuture<TransferResult<CardFileContents>>& done) {
+                     const auto read = done.result();
+                     if (!read.ok()) {
+                         setStatus(Status::Idle);
+                         showErrorMessage(read.failure().message());
+                         return;
+                     }
+                     showContents(path, read.value());
+                 });
+}
+
+void CardImportModel::showContents(const QString& path, CardFileContents contents)
+{
+    contents_ = std::move(contents);
+    columnCount_ = 0;
+    if (contents_.isDelimited()) {
+        for (const DelimitedRow& row : *contents_.rows)
+            columnCount_ = std::max(columnCount_, int(row.fields.size()));
+    }
+    columns_ = CardColumns{};
+    intoSelected_ = false;
+    title_ = QFileInfo(path).completeBaseName();
+    setStatus(Status::Choosing);
+    emit titleChanged();
+    emit choicesChanged();
+}
+
+void CardImportModel::accept()
+{
+    if (!canImport())
+        return;
+    setStatus(Status::Importing);
+    if (!isDelimited()) {
+        store(contents_.cards);
+        return;
+    }
+    afterFinished(this,
+                  QtConcurrent::run([rows = *contents_.rows, columns = columns_] { return CardRows::toCards(rows, columns); }),
+                  [this](const QFuture<ImportResult>& done) {
+                     const ImportResult cards = done.result();
+                     if (!cards.ok()) {
+                         setStatus(Status::Choosing);
+                         showErrorMessage(cards.failure().message());
+                         return;
+                     }
+                     store(cards.value());
+                 });
+}
+
+void CardImportModel::store(QList<TransferCard> cards)
+{
+    AppState& state = appState();
+    const TestPtr target = intoSelected_ ? state.selectedTest() : nullptr;
+    QFuture<bool> import = target ? state.importInto(target, std::move(cards))
+                                  : state.importAsNewTest(title_.trimmed(), std::move(cards));
+    // A failed write is told even when the listing that asked has gone.
+    QPointer<QObject> presenter = alerts();
+    QPointer<CardImportModel> self = this;
+    whenFinishedEvenIfGone(import, [self, presenter](bool imported) {
+        if (!imported)
+            AlertMixin::showErrorDialogOn(presenter, ErrorType::save);
+        if (self)
+            self->finish(imported);
+    });
+}
+
+void CardImportModel::finish(bool imported)
+{
+    contents_ = {};
+    columnCount_ = 0;
+    setStatus(Status::Idle);
+    emit finished(imported);
+}
+
+void CardImportModel::cancel()
+{
+    if (status_ != Status::Choosing)
+        return;
+    finish(false);
+}
+
+} // namespace rembrix

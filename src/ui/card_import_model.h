@@ -1,0 +1,89 @@
+#pragma once
+
+#include "page_model.h"
+
+#include "transfer/card_file_contents.h"
+#include "transfer/card_rows.h"
+
+#include <QUrl>
+#include <QVariantList>
+
+namespace rembrix {
+
+// Bringing the cards of a file in: the file is read off the UI thread, then the user sees its
+// first rows, names the test (the file's name to begin with) or picks the selected test, and
+// for separated values chooses the question and answer columns and whether the first row is
+// a header. A file that cannot be read shows the reader's message and nothing is written; the
+// import itself is one transaction.
+class CardImportModel : public PageModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    Q_PROPERTY(bool intoSelected READ intoSelected WRITE setIntoSelected NOTIFY choicesChanged)
+    Q_PROPERTY(QString selectedTitle READ selectedTitle NOTIFY statusChanged)
+    Q_PROPERTY(bool isDelimited READ isDelimited NOTIFY statusChanged)
+    Q_PROPERTY(QStringList columnNames READ columnNames NOTIFY statusChanged)
+    Q_PROPERTY(int questionColumn READ questionColumn WRITE setQuestionColumn NOTIFY choicesChanged)
+    Q_PROPERTY(int answerColumn READ answerColumn WRITE setAnswerColumn NOTIFY choicesChanged)
+    Q_PROPERTY(bool firstRowIsHeader READ firstRowIsHeader WRITE setFirstRowIsHeader NOTIFY choicesChanged)
+    Q_PROPERTY(QVariantList previewRows READ previewRows NOTIFY choicesChanged)
+    Q_PROPERTY(bool canImport READ canImport NOTIFY choicesChanged)
+
+public:
+    enum class Status { Idle, Reading, Choosing, Importing };
+    Q_ENUM(Status)
+
+    static constexpr int kPreviewRows = 5;
+
+    explicit CardImportModel(QObject* parent = nullptr);
+
+    Status status() const { return status_; }
+    QString title() const { return title_; }
+    void setTitle(const QString& title);
+    bool intoSelected() const { return intoSelected_; }
+    void setIntoSelected(bool into);
+    QString selectedTitle() const;
+    bool isDelimited() const { return contents_.isDelimited(); }
+    QStringList columnNames() const;
+    int questionColumn() const { return columns_.question; }
+    void setQuestionColumn(int column);
+    int answerColumn() const { return columns_.answer; }
+    void setAnswerColumn(int column);
+    bool firstRowIsHeader() const { return columns_.firstRowIsHeader; }
+    void setFirstRowIsHeader(bool header);
+    // Each row a list of two texts: the question and the answer as they would be imported.
+    QVariantList previewRows() const;
+    bool canImport() const;
+
+    // The user picked this file.
+    Q_INVOKABLE void openFile(const QUrl& file);
+    Q_INVOKABLE void accept();
+    Q_INVOKABLE void cancel();
+
+signals:
+    void statusChanged();
+    void titleChanged();
+    void choicesChanged();
+    // The import ended: written (true) or not.
+    void finished(bool imported);
+
+protected:
+    void onStart() override {}
+
+private:
+    void setStatus(Status status);
+    void showContents(const QString& path, CardFileContents contents);
+    void store(QList<TransferCard> cards);
+    void finish(bool imported);
+    QList<QStringList> firstRecords() const;
+
+    Status status_ = Status::Idle;
+    QString title_;
+    bool intoSelected_ = false;
+    CardFileContents contents_;
+    CardColumns columns_;
+    int columnCount_ = 0;
+};
+
+} // namespace rembrix

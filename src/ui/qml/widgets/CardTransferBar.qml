@@ -1,0 +1,120 @@
+import QtQuick
+import Rembrix
+
+// Under the list of tests: bringing cards in from a file and taking the selected test out.
+// The file pickers and the import's choices are built only when used.
+Rectangle {
+    id: root
+
+    property alias appState: importModel.appState
+    property alias alerts: importModel.alerts
+    property bool canExport: false
+
+    objectName: "cardTransferBar"
+    implicitHeight: buttons.implicitHeight + 20
+    radius: Theme.radius
+    color: Theme.accent
+
+    CardImportModel {
+        id: importModel
+        objectName: "cardImportModel"
+    }
+
+    CardExportModel {
+        id: exportModel
+        objectName: "cardExportModel"
+        appState: importModel.appState
+        alerts: importModel.alerts
+    }
+
+    Column {
+        id: buttons
+        anchors.centerIn: parent
+        spacing: 8
+
+        RXButton {
+            objectName: "importButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            label: "ファイルから読み込む…"
+            isEnabled: importModel.status === CardImportModel.Idle
+            onPressed: openDialog.active = true
+        }
+
+        RXButton {
+            objectName: "exportButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            label: "書き出す…"
+            isEnabled: root.canExport && !exportModel.busy
+            onPressed: saveDialog.active = true
+        }
+    }
+
+    LoadingSpinner {
+        objectName: "transferBusy"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        width: 24
+        height: 24
+        visible: importModel.status === CardImportModel.Reading || exportModel.busy
+    }
+
+    Loader {
+        id: openDialog
+        objectName: "cardOpenDialogLoader"
+        active: false
+        source: Qt.resolvedUrl("../dialogs/CardOpenDialog.qml")
+        onLoaded: item.open()
+
+        Connections {
+            target: openDialog.item
+            ignoreUnknownSignals: true
+            // The dialog goes once its signal has returned.
+            function onAccepted() {
+                importModel.openFile(openDialog.item.selectedFile)
+                Qt.callLater(() => openDialog.active = false)
+            }
+            function onRejected() { Qt.callLater(() => openDialog.active = false) }
+        }
+    }
+
+    Loader {
+        id: saveDialog
+        objectName: "cardSaveDialogLoader"
+        active: false
+        source: Qt.resolvedUrl("../dialogs/CardSaveDialog.qml")
+        onLoaded: {
+            item.nameFilters = exportModel.nameFilters
+            item.selectedFile = exportModel.suggestedName
+            item.open()
+        }
+
+        Connections {
+            target: saveDialog.item
+            ignoreUnknownSignals: true
+            function onAccepted() {
+                exportModel.exportTo(saveDialog.item.selectedFile, saveDialog.item.selectedNameFilter.index)
+                Qt.callLater(() => saveDialog.active = false)
+            }
+            function onRejected() { Qt.callLater(() => saveDialog.active = false) }
+        }
+    }
+
+    // Made with the model it shows, so that the dialog never exists without it.
+    Loader {
+        id: importDialog
+        objectName: "cardImportDialogLoader"
+        onLoaded: item.open()
+
+        Connections {
+            target: importModel
+            function onStatusChanged() {
+                const showing = importModel.status === CardImportModel.Choosing
+                                || importModel.status === CardImportModel.Importing
+                if (showing && !importDialog.item)
+                    importDialog.setSource(Qt.resolvedUrl("../dialogs/CardImportDialog.qml"), { model: importModel })
+                else if (!showing)
+                    importDialog.source = ""
+            }
+        }
+    }
+}
