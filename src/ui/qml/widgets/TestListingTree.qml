@@ -57,7 +57,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         model: listModel
-        header: Item { height: 10 }
+        topMargin: 10
         onMoved: (from, gap) => listModel.moveRow(from, gap)
 
         delegate: Item {
