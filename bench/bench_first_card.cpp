@@ -44,16 +44,27 @@ bool addTest(const QString& title, int count)
     return await(DataManager::upsertQuestions(cards, test));
 }
 
+// What the program's event loop does between two user actions: the pages and rows let go
+// of are deleted. The benchmarks run outside any event loop, where nothing else would delete
+// them, and every iteration would leave a page of rows behind.
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The stored test of that title, read afresh so that its cards are not loaded yet, selected.
 bool selectFreshTest(const QString& title)
 {
     AppState& state = processAppState();
     state.setSelectedTest(nullptr);
+    settle();
     if (!await(state.fetchTests()))
         return false;
     for (const TestPtr& test : state.allTests()) {
         if (test->title() == title) {
             state.setSelectedTest(test);
+            settle();
             return true;
         }
     }
@@ -120,6 +131,19 @@ int main(int argc, char** argv)
             return 1;
     }
 
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter("cards10");
+
+    // The run's state alone, before there is a window: a window left to itself (no event loop
+    // runs between these iterations) would pile up the pages every selection replaces.
+    for (const auto& [title, count] : sizes) {
+        benchmark::RegisterBenchmark(("FirstCard/" + title).toStdString().c_str(),
+                                     [title = title](benchmark::State& state) { firstCard(state, title); })
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+    }
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::ClearRegisteredBenchmarks();
+
     QQmlApplicationEngine engine;
     startMainWindow(engine);
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
@@ -127,17 +151,11 @@ int main(int argc, char** argv)
     auto* root = stack ? stack->property("navigator").value<StackNavigator*>() : nullptr;
     if (!root)
         return 1;
-
     for (const auto& [title, count] : sizes) {
-        benchmark::RegisterBenchmark(("FirstCard/" + title).toStdString().c_str(),
-                                     [title = title](benchmark::State& state) { firstCard(state, title); })
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
         benchmark::RegisterBenchmark(("FirstFrame/" + title).toStdString().c_str(),
                                      [&, title = title](benchmark::State& state) { firstFrame(state, *window, *root, title); })
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter("cards10");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("Peak resident set: %.1f MB\n", double(bench::peakResidentKilobytes()) / 1024.0);

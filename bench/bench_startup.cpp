@@ -1,152 +1,185 @@
-// Start-up of the real program on an empty and on a large library: from process start to the
-// first frame after the home page's list of tests is there, with the peak memory of each start.
+// Start-up, idleness and quitting of the real program, each start a fresh child process that
+// runs the program's own window set-up (startMainWindow) with HOME pointing at a prepared
+// library.
 //
-// Each measured start is a child process of this program, running the program's own window
-// set-up (startMainWindow) with HOME pointing at a prepared library. The parent times the
-// child from the moment it is started until it reports that frame.
+//   StartUp/<library>  process start until the first frame that shows the home page's content
+//                      (the first card of the selected test; the empty list for an empty
+//                      library), with the time to the window's first frame, the time to quit
+//                      afterwards and the peak resident set of the start.
+//   Idle/<scene>       CPU time the process spends over five seconds of nothing happening,
+//                      once the scene has settled, with the frames drawn meanwhile. "bare" is
+//                      a window holding one line of text: what idleness costs at the least.
+//
+// Without DISPLAY the children draw offscreen with the software renderer; with one (Xvfb,
+// say) they use the window system and the renderer the program chooses for itself.
 #include "library_generator.h"
 #include "process_memory.h"
 #include "ratio_reporter.h"
+#include "startup_probe.h"
 
-#include "app_setup.h"
-#include "app_state_access.h"
-
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QFile>
 #include <QProcess>
-#include <QTimer>
-#include <QQmlApplicationEngine>
-#include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstring>
-
-Q_IMPORT_QML_PLUGIN(RembrixPlugin)
+#include <map>
 
 using namespace rembrix;
 
 namespace {
 
-constexpr const char* kChildArgument = "--measure-start-up";
-
-// --- the child: one start of the program ------------------------------------------------
-
-// Calls `ready` once the home page shows the list of tests. The home page does not fetch the
-// tests yet, so this asks the application state itself; once it does, wait for its list
-// (or for AppState::allTestsChanged) here instead of fetching a second time.
-template <typename Ready>
-void whenHomeListIsShown(QQuickWindow& window, Ready ready)
-{
-    // The home page loads the tests as it is built; the frame after that shows its list.
-    QObject::connect(
-        &processAppState(), &AppState::allTestsChanged, &window,
-        [&window, ready] {
-            QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [ready] { ready(true); },
-                             Qt::SingleShotConnection);
-            window.update();
-        },
-        Qt::SingleShotConnection);
-    QTimer::singleShot(120000, &window, [ready] { ready(false); });
-}
-
-int measureOneStart(int argc, char** argv)
-{
-    QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Rembrix"));
-    prepareApplication();
-    QQmlApplicationEngine engine;
-    startMainWindow(engine);
-    auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    if (!window)
-        return 1;
-    whenHomeListIsShown(*window, [](bool fetched) {
-        // One line for the parent: the tests listed and the peak resident set so far.
-        std::printf("ready %lld %lld\n", fetched ? (long long)processAppState().allTests().size() : -1LL,
-                    bench::peakResidentKilobytes());
-        std::fflush(stdout);
-        QCoreApplication::exit(fetched ? 0 : 1);
-    });
-    return QGuiApplication::exec();
-}
-
-// --- the parent: the benchmark -----------------------------------------------------------
-
-struct Start {
-    double seconds = 0;
-    long long tests = -1;
-    long long peakKilobytes = -1;
+// What the parent saw of one child: when each of its lines arrived, and what they said.
+struct ChildRun {
+    std::map<QByteArray, double> secondsAt;
+    std::map<QByteArray, QList<QByteArray>> fields;
+    double exitSeconds = 0;
+    bool ok = false;
 };
 
-std::optional<Start> startOnce(const QString& program, const QString& home)
+QString runtimeDirectory()
 {
-    QProcess child;
+    static QTemporaryDir directory;
+    QFile::setPermissions(directory.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return directory.path();
+}
+
+QProcessEnvironment childEnvironment(const QString& home)
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home).filePath(QStringLiteral(".config")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A desktop session sets this; without it Qt warns on every start.
+    if (!environment.contains(QStringLiteral("XDG_RUNTIME_DIR")))
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDirectory());
+    if (!environment.contains(QStringLiteral("DISPLAY"))) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    }
+    return environment;
+}
 
+ChildRun runChild(const QString& home, const QStringList& arguments)
+{
+    QProcess child;
+    child.setProcessEnvironment(childEnvironment(home));
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ChildRun run;
     QElapsedTimer clock;
     clock.start();
-    child.start(program, {QString::fromLatin1(kChildArgument)});
-    QByteArray line;
-    while (!line.contains('\n') && child.waitForReadyRead(60'000))
-        line += child.readAll();
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    child.waitForFinished(60'000);
-    const QList<QByteArray> fields = line.trimmed().split(' ');
-    if (fields.size() != 3 || fields[0] != "ready" || child.exitCode() != 0)
-        return std::nullopt;
-    return Start{seconds, fields[1].toLongLong(), fields[2].toLongLong()};
+    child.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(bench::kProbeArgument)} + arguments);
+    QByteArray pending;
+    while (child.waitForReadyRead(120'000)) {
+        pending += child.readAll();
+        const double now = double(clock.nsecsElapsed()) / 1e9;
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QList<QByteArray> words = pending.left(end).trimmed().split(' ');
+            pending.remove(0, end + 1);
+            run.secondsAt[words.first()] = now;
+            run.fields[words.first()] = words.mid(1);
+        }
+    }
+    child.waitForFinished(120'000);
+    run.exitSeconds = double(clock.nsecsElapsed()) / 1e9;
+    run.ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return run;
 }
 
-void startUp(benchmark::State& state, const QString& program, const QString& home, long long expectedTests)
+void startUp(benchmark::State& state, const QString& home)
 {
-    long long peak = 0;
+    double window = 0, quit = 0, peak = 0;
     for (auto _ : state) {
-        const std::optional<Start> start = startOnce(program, home);
-        if (!start || start->tests != expectedTests) {
-            state.SkipWithError("the program did not show the expected list");
+        const ChildRun run = runChild(home, {QStringLiteral("home")});
+        if (!run.ok || !run.secondsAt.contains("content") || !run.secondsAt.contains("closing")) {
+            state.SkipWithError("the program did not show its content");
             return;
         }
-        state.SetIterationTime(start->seconds);
-        peak = std::max(peak, start->peakKilobytes);
+        state.SetIterationTime(run.secondsAt.at("content"));
+        window += run.secondsAt.at("window");
+        quit += run.exitSeconds - run.secondsAt.at("closing");
+        peak = std::max(peak, run.fields.at("content").value(0).toDouble());
     }
-    state.counters["peak_MB"] = double(peak) / 1024.0;
-    state.counters["tests"] = double(expectedTests);
+    const double starts = double(state.iterations());
+    state.counters["window_ms"] = window / starts * 1e3;
+    state.counters["quit_ms"] = quit / starts * 1e3;
+    state.counters["peak_MB"] = peak / 1024.0;
 }
+
+void idle(benchmark::State& state, const QString& home, const QString& scene)
+{
+    double frames = 0, share = 0;
+    for (auto _ : state) {
+        const ChildRun run = runChild(home, {scene});
+        const QList<QByteArray> idle = run.fields.contains("idle") ? run.fields.at("idle") : QList<QByteArray>{};
+        if (!run.ok || idle.size() != 3) {
+            state.SkipWithError("the scene did not settle");
+            return;
+        }
+        const double cpuSeconds = idle[0].toDouble();
+        state.SetIterationTime(cpuSeconds);
+        frames += idle[1].toDouble();
+        share += cpuSeconds / idle[2].toDouble();
+    }
+    const double runs = double(state.iterations());
+    state.counters["frames"] = frames / runs;
+    state.counters["cpu_percent"] = share / runs * 100.0;
+}
+
+struct Library {
+    const char* name;
+    bench::LibraryShape shape;
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && std::strcmp(argv[1], kChildArgument) == 0)
-        return measureOneStart(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], bench::kProbeArgument) == 0)
+        return bench::runProbe(argc, argv);
 
     QCoreApplication application(argc, argv);
-    QTemporaryDir emptyHome;
-    QTemporaryDir largeHome;
-    const bench::LibraryShape large{1'000, 100, 10};
-    std::printf("Writing the large library (%d tests, %d cards, %d runs)...\n", large.tests,
-                large.tests * large.cardsPerTest, large.tests * large.recordsPerTest);
-    if (!bench::writeLibrary(QDir(emptyHome.path()).filePath(QStringLiteral("Documents")), {})
-        || !bench::writeLibrary(QDir(largeHome.path()).filePath(QStringLiteral("Documents")), large))
-        return 1;
+    const std::vector<Library> libraries{
+        {"empty", {}},
+        {"cards100", {1, 100, 0}},
+        {"cards10000", {1, 10'000, 0}},
+        {"large", {1'000, 100, 10}},
+    };
+    std::map<std::string, QString> homes;
+    std::vector<std::unique_ptr<QTemporaryDir>> folders;
+    for (const Library& library : libraries) {
+        std::printf("Writing the library '%s' (%d tests of %d cards, %d runs each)...\n", library.name,
+                    library.shape.tests, library.shape.cardsPerTest, library.shape.recordsPerTest);
+        folders.push_back(std::make_unique<QTemporaryDir>());
+        homes[library.name] = folders.back()->path();
+        if (!bench::writeLibrary(QDir(homes[library.name]).filePath(QStringLiteral("Documents")), library.shape))
+            return 1;
+    }
 
-    const QString program = QCoreApplication::applicationFilePath();
-    benchmark::RegisterBenchmark("StartUp/empty", [&](benchmark::State& state) {
-        startUp(state, program, emptyHome.path(), 0);
-    })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-    benchmark::RegisterBenchmark("StartUp/large", [&](benchmark::State& state) {
-        startUp(state, program, largeHome.path(), large.tests);
-    })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    for (const Library& library : libraries) {
+        benchmark::RegisterBenchmark((std::string("StartUp/") + library.name).c_str(),
+                                     [home = homes[library.name]](benchmark::State& state) { startUp(state, home); })
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+    }
+    // Each scene with the library that makes it heaviest; "bare" is the baseline.
+    const std::vector<std::tuple<const char*, const char*, const char*>> scenes{
+        {"Idle/bare", "empty", "bare"},
+        {"Idle/home_empty", "empty", "home"},
+        {"Idle/home_cards10000", "cards10000", "home"},
+        {"Idle/home_large", "large", "home"},
+        {"Idle/editing_cards100", "cards100", "editing"},
+        {"Idle/exam_cards100", "cards100", "exam"},
+        {"Idle/stats_large", "large", "stats"},
+    };
+    for (const auto& [name, library, scene] : scenes) {
+        benchmark::RegisterBenchmark(name, [home = homes[library], scene = QString::fromLatin1(scene)](
+                                               benchmark::State& state) { idle(state, home, scene + "+idle"); })
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+    }
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter("empty");
+    RatioReporter reporter(std::map<std::string, std::string>{{"StartUp", "empty"}, {"Idle", "bare"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -3,6 +3,7 @@
 #include "app_state_access.h"
 #include "icon_provider.h"
 
+#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -11,6 +12,8 @@
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QResource>
 
 #include <cstdio>
 
@@ -30,12 +33,41 @@ QString systemFallback()
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
+// The bundled font, handed to the font database where it lies in the program's image: loading
+// it by name would read all of it (6 MB) onto the heap, where FreeType only needs the pages it
+// reads glyphs from.
+int addBundledFont()
+{
+    const QResource bundled(QStringLiteral(":/fonts/smart.ttf"));
+    if (!bundled.isValid())
+        return -1;
+    if (bundled.compressionAlgorithm() != QResource::NoCompression)
+        return QFontDatabase::addApplicationFontFromData(bundled.uncompressedData());
+    return QFontDatabase::addApplicationFontFromData(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bundled.data()), qsizetype(bundled.size())));
+}
+
+// Without a GPU, OpenGL comes from Mesa's software rasteriser: tens of MiB and a render thread
+// for what Qt Quick's own software renderer draws the same, since nothing here uses shaders.
+// An explicit choice in the environment always wins.
+void chooseRenderer()
+{
+#ifdef Q_OS_LINUX
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+        return;
+    const QStringList renderNodes =
+        QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System);
+    if (renderNodes.isEmpty())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+#endif
+}
+
 } // namespace
 
 QString registerSmartFont()
 {
     QString family;
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/smart.ttf"));
+    const int id = addBundledFont();
     if (id >= 0) {
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (!families.isEmpty())
@@ -56,6 +88,7 @@ void prepareApplication()
     // the system's language.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     registerSmartFont();
+    chooseRenderer();
     // Our own controls are drawn from QtQuick.Templates; the few stock ones (scroll bars,
     // switches) come from the plain Basic style so that nothing depends on the platform's look.
     QQuickStyle::setStyle(QStringLiteral("Basic"));

@@ -11,7 +11,8 @@ namespace rembrix {
 // system font when the bundle is missing. Returns the family that now stands behind "Smart".
 QString registerSmartFont();
 
-// Everything a QGuiApplication needs before the first engine: the font and the controls' style.
+// Everything a QGuiApplication needs before the first engine: the font, the renderer and the
+// controls' style.
 void prepareApplication();
 
 // What every engine showing Rembrix QML needs: the module's import path and the icon images.

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Rembrix
 
@@ -24,16 +23,25 @@ RoutePage {
     DialogImagePicker {
         id: dialogPicker
         objectName: "imagePicker"
-        onOpenRequested: imageDialog.open()
+        onOpenRequested: {
+            if (imageDialog.item)
+                imageDialog.item.open()
+            else
+                imageDialog.active = true
+        }
     }
 
-    FileDialog {
+    Loader {
         id: imageDialog
-        title: "画像を選択"
-        fileMode: FileDialog.OpenFile
-        nameFilters: ["images (*.jpg *.png)"]
-        onAccepted: dialogPicker.accept(selectedFile)
-        onRejected: dialogPicker.cancel()
+        active: false
+        source: "../dialogs/ImageFileDialog.qml"
+        onLoaded: item.open()
+    }
+
+    Connections {
+        target: imageDialog.item
+        function onAccepted() { dialogPicker.accept(imageDialog.item.selectedFile) }
+        function onRejected() { dialogPicker.cancel() }
     }
 
     ErrorPage {

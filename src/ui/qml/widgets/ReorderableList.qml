@@ -92,8 +92,8 @@ ListView {
             root.cacheBuffer = Math.max(root._restingCacheBuffer,
                                         Math.ceil(Math.abs(root._scrolled) + Math.abs(root._scrollStep) + root.height))
             const before = root.contentY
-            const top = root.originY
-            const bottom = root.originY + Math.max(root.contentHeight - root.height, 0)
+            const top = root.originY - root.topMargin
+            const bottom = top + Math.max(root.topMargin + root.contentHeight + root.bottomMargin - root.height, 0)
             root.contentY = Math.min(Math.max(before + root._scrollStep, top), bottom)
             const moved = root.contentY - before
             root._scrolled += moved

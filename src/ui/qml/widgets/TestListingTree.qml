@@ -69,7 +69,7 @@ Rectangle {
         anchors.bottom: transferBar.top
         anchors.bottomMargin: 10
         model: listModel
-        header: Item { height: 10 }
+        topMargin: 10
         onMoved: (from, gap) => listModel.moveRow(from, gap)
 
         delegate: Item {
