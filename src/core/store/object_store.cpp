@@ -401,18 +401,26 @@ void ObjectStore::inTransaction(const std::function<void()>& steps)
             // Rolls back unless committed, whatever leaves the block.
             SQLite::Transaction transaction(*db_, SQLite::TransactionBehavior::IMMEDIATE);
             steps();
+            recordHandedOutIds();
             transaction.commit();
         });
     } catch (...) {
         inTransaction_ = false;
+        idsHandedOut_.clear();
         throw;
     }
     inTransaction_ = false;
+    idsHandedOut_.clear();
 }
 
 ObjectId ObjectStore::allocateId(const QString& collection)
 {
     requireWriting();
+    // The transaction holds the file's write lock from its start, so nobody else hands out
+    // ids meanwhile: after the first, they are counted here and recorded once, at the commit.
+    const auto handedOut = idsHandedOut_.find(collection);
+    if (handedOut != idsHandedOut_.end())
+        return ++handedOut.value();
     return guarded([&] {
         // The largest id ever handed out is kept in the file, so an id never comes back,
         // not even after its object was deleted and the store reopened. A program that
@@ -423,12 +431,20 @@ ObjectId ObjectStore::allocateId(const QString& collection)
             query.executeStep() ? std::optional(query.getColumn(0).getInt64()) : std::nullopt;
         query.reset();
         const ObjectId id = std::max(recorded ? *recorded : largestReferencedId(), largestId(collection)) + 1;
-        SQLite::Statement& record = statement("INSERT OR REPLACE INTO id_allocation VALUES(?, ?)");
-        record.bind(1, collection.toStdString());
-        record.bind(2, id);
-        record.exec();
+        idsHandedOut_.insert(collection, id);
         return id;
     });
+}
+
+void ObjectStore::recordHandedOutIds()
+{
+    SQLite::Statement& record = statement("INSERT OR REPLACE INTO id_allocation VALUES(?, ?)");
+    for (auto it = idsHandedOut_.cbegin(); it != idsHandedOut_.cend(); ++it) {
+        record.bind(1, it.key().toStdString());
+        record.bind(2, it.value());
+        record.exec();
+        record.reset();
+    }
 }
 
 ObjectId ObjectStore::largestReferencedId()

@@ -119,6 +119,7 @@ private:
     ResolvedLink resolve(const LinkAddress& link) const;
     void requireWriting() const;
     ObjectId largestReferencedId();
+    void recordHandedOutIds();
     void write(const std::string& writeSql, const QString& collection, ObjectId id, const QByteArray& bytes);
     void writeIndexEntries(const QString& collection, ObjectId id, const QByteArray& bytes);
     SQLite::Statement& statement(const std::string& sql);
@@ -136,6 +137,8 @@ private:
     QHash<QString, SlotOffsets> slots_;
     QHash<QString, CollectionSql> sql_;
     bool inTransaction_ = false;
+    // The largest id handed out per collection in the running transaction.
+    QHash<QString, ObjectId> idsHandedOut_;
     int logPages_ = 0;
 };
 
