@@ -557,8 +557,7 @@ void ObjectStore::changeLinks(const LinkChanges& changes)
             clear.bind(2, changes.ownerId);
             clear.exec();
         }
-        runForEachTarget("INSERT OR IGNORE INTO links(link_id, " + owner + ", " + other + ") VALUES(?, ?, ?)",
-                         resolved.linkId, changes.ownerId, changes.linked);
+        insertLinks(resolved, changes.ownerId, changes.linked);
         runForEachTarget("DELETE FROM links WHERE link_id = ? AND " + owner + " = ? AND " + other + " = ?",
                          resolved.linkId, changes.ownerId, changes.unlinked);
     });
@@ -579,6 +578,33 @@ void ObjectStore::checkpointIfLarge()
     // back now and the log is reused from its start.
     guarded([&] { db_->exec("PRAGMA wal_checkpoint(PASSIVE)"); });
     logPages_ = 0;
+}
+
+void ObjectStore::insertLinks(const ResolvedLink& link, ObjectId ownerId, const std::vector<ObjectId>& targets)
+{
+    // Many rows per statement: a card set of thousands is linked in one save, and each
+    // statement run costs far more than the row it adds.
+    constexpr std::size_t kRowsPerStatement = 100;
+    const std::string insert =
+        std::string("INSERT OR IGNORE INTO links(link_id, ") + link.ownerColumn + ", " + link.otherColumn + ") VALUES";
+    const auto statementFor = [&](std::size_t rows) -> SQLite::Statement& {
+        std::string sql = insert;
+        for (std::size_t row = 0; row < rows; ++row)
+            sql += row == 0 ? "(?, ?, ?)" : ", (?, ?, ?)";
+        return statement(sql);
+    };
+    for (std::size_t first = 0; first < targets.size(); first += kRowsPerStatement) {
+        const std::size_t rows = std::min(kRowsPerStatement, targets.size() - first);
+        SQLite::Statement& query = statementFor(rows);
+        for (std::size_t row = 0; row < rows; ++row) {
+            const int column = int(row) * 3;
+            query.bind(column + 1, link.linkId);
+            query.bind(column + 2, ownerId);
+            query.bind(column + 3, targets[first + row]);
+        }
+        query.exec();
+        query.reset();
+    }
 }
 
 void ObjectStore::runForEachTarget(const std::string& sql, std::int64_t linkId, ObjectId ownerId,

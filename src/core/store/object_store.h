@@ -120,6 +120,7 @@ private:
     void requireWriting() const;
     ObjectId largestReferencedId();
     void recordHandedOutIds();
+    void insertLinks(const ResolvedLink& link, ObjectId ownerId, const std::vector<ObjectId>& targets);
     void write(const std::string& writeSql, const QString& collection, ObjectId id, const QByteArray& bytes);
     void writeIndexEntries(const QString& collection, ObjectId id, const QByteArray& bytes);
     SQLite::Statement& statement(const std::string& sql);
