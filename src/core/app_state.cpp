@@ -1,5 +1,7 @@
 #include "app_state.h"
 
+#include <QCoreApplication>
+
 #include <QMetaEnum>
 
 #include <algorithm>
@@ -112,6 +114,13 @@ QFuture<void> AppState::backUpOncePerDay()
 {
     return backups_.backUpOncePerDay().then(this,
                                             [this](std::optional<TransferFailure> failure) { reportBackup(failure); });
+}
+
+void AppState::finishBackups()
+{
+    backups_.waitForDone();
+    // Their results come back as queued calls to this object.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void AppState::reportBackup(const std::optional<TransferFailure>& failure)

@@ -57,6 +57,9 @@ public:
     QFuture<bool> importInto(TestPtr test, QList<TransferCard> cards);
     // The copy made once a day, when the program starts; its failure is reported.
     QFuture<void> backUpOncePerDay();
+    // Blocks until the copies under way are made and their results have reached this state,
+    // so that what was waiting for them (a deletion, an import) has started.
+    void finishBackups();
     // All or nothing: after a failure every test keeps its stored title and order.
     QFuture<bool> saveEditedTests(QList<EditingTest> edited);
     QList<EditingTest> getEditingCopy() const;

@@ -100,6 +100,7 @@ class TestUserSession : public QObject {
     void settle()
     {
         for (int round = 0; round < 6; ++round) {
+            library->state->finishBackups();
             awaitResult(library->library->getAllTests());
             QCoreApplication::processEvents();
         }

@@ -24,6 +24,8 @@ public:
     QFuture<std::optional<TransferFailure>> backUp();
     // The same, but only when no copy was made today.
     QFuture<std::optional<TransferFailure>> backUpOncePerDay();
+    // Blocks until every copy asked for so far is made.
+    void waitForDone() { pool_.waitForDone(); }
 
 private:
     QFuture<std::optional<TransferFailure>> run(bool onlyWhenNoneToday);

@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "data/library.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFutureWatcher>
@@ -57,8 +58,14 @@ T awaitResult(QFuture<T> future, int timeoutMs = 30000)
 
 inline void ScratchLibrary::close()
 {
-    if (library)
+    // Work still under way reports to the state through queued calls: it all ends first, or
+    // a chain would be cut while its next step waits for the state that is gone.
+    for (int round = 0; library && round < 4; ++round) {
+        if (state)
+            state->finishBackups();
         awaitResult(library->getAllTests());
+        QCoreApplication::processEvents();
+    }
     state.reset();
     library.reset();
 }
