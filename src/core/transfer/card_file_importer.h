@@ -7,7 +7,8 @@
 
 namespace rembrix {
 
-// The cards of a file the user picked, whatever its kind: a ".kvtml" document, or a text
+// The cards of a file the user picked, whatever its kind: a ".kvtml" document, an Anki
+// package (".apkg"), or a text
 // file that is an Anki note export (it opens with "#separator:" or a similar header),
 // or comma-, tab- or semicolon-separated values.
 class CardFileImporter {
