@@ -15,8 +15,11 @@ class CardFileImporter {
 public:
     CardFileImporter() = delete;
 
+    // The cards alone. A package's pictures go with the temporary folder they were extracted
+    // to, so their paths here name nothing: import a package through readFile.
     static ImportResult importFile(const QString& path);
-    // The same file with the records of separated values still as records.
+    // The same file with the records of separated values still as records, and a package's
+    // pictures kept for as long as the contents live.
     static TransferResult<CardFileContents> readFile(const QString& path);
 };
 
