@@ -58,6 +58,34 @@ QFuture<bool> AppState::fetchTests()
     });
 }
 
+QFuture<std::optional<TransferFailure>> AppState::restoreBackup(const QString& copyFolder)
+{
+    using Outcome = std::optional<TransferFailure>;
+    return library_.close()
+        .then(this,
+              [this, copyFolder](bool closed) {
+                  if (!closed)
+                      return QtFuture::makeReadyFuture(Outcome(TransferFailure::ofFile(QStringLiteral("データを閉じられません"))));
+                  return backups_.restore(copyFolder);
+              })
+        .unwrap()
+        .then(this,
+              [this](Outcome outcome) {
+                  library_.reopen();
+                  // The old objects belong to the closed store, even when the swap failed; ids in a
+                  // restored library may name other tests, so nothing stays selected.
+                  allTests_.clear();
+                  setSelectedTest(nullptr);
+                  emit allTestsChanged();
+                  return fetchTests().then(this, [outcome](bool fetched) {
+                      if (!fetched && !outcome)
+                          return Outcome(TransferFailure::ofFile(QStringLiteral("戻したデータを読み込めません")));
+                      return outcome;
+                  });
+              })
+        .unwrap();
+}
+
 // The listed object with the same id as `test`; none when no listed test has it.
 TestPtr AppState::listedTest(const TestPtr& test) const
 {

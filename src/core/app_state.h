@@ -55,6 +55,10 @@ public:
     QFuture<bool> importAsNewTest(const QString& title, QList<TransferCard> cards);
     // After the cards of a listed test:
     QFuture<bool> importInto(TestPtr test, QList<TransferCard> cards);
+    // The library replaced by a backup copy, after a copy of it as it is now; all or nothing.
+    // The store is closed for the swap and opened again either way, and the tests are read
+    // anew with none selected. Nothing when it was restored, else why not.
+    QFuture<std::optional<TransferFailure>> restoreBackup(const QString& copyFolder);
     // The copy made once a day, when the program starts; its failure is reported.
     QFuture<void> backUpOncePerDay();
     // Blocks until the copies under way are made and their results have reached this state,

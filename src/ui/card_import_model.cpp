@@ -184,7 +184,8 @@ void CardImportModel::store(QList<TransferCard> cards)
     // A failed write is told even when the listing that asked has gone.
     QPointer<QObject> presenter = alerts();
     QPointer<CardImportModel> self = this;
-    whenFinishedEvenIfGone(import, [self, presenter](bool imported) {
+    // The pictures extracted from a package are copied in while the import runs.
+    whenFinishedEvenIfGone(import, [self, presenter, scratch = contents_.scratch](bool imported) {
         if (!imported)
             AlertMixin::showErrorDialogOn(presenter, ErrorType::save);
         if (self)

@@ -44,14 +44,15 @@ check_fields() {
     case $description in *";"*) fail "description holds a CMake list: $description" ;; esac
 }
 
-# The linked Qt libraries, found by dpkg-shlibdeps, and every run-time Qt package the program
-# is run with (the first list of install-deps), which no linker can see.
+# The linked Qt libraries and libzip (Anki packages), found by dpkg-shlibdeps, and every
+# run-time Qt package the program is run with (the first list of install-deps), which no
+# linker can see.
 check_depends() {
     dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' >"$scratch/depends"
     runtime=$(sed -n '/^packages="/,/"$/p' "$install_deps" | sed 's/^packages=//' | tr -d '"' \
         | tr ' ' '\n' | grep -E '^(qml6-module-|qt6-qpa-plugins$)' || true)
     [ -n "$runtime" ] || fail "no run-time Qt packages found in $install_deps"
-    for package in libqt6core6 libqt6gui6 libqt6qml6 libqt6quick6 libqt6svg6 $runtime; do
+    for package in libqt6core6 libqt6gui6 libqt6qml6 libqt6quick6 libqt6svg6 libzip4 $runtime; do
         grep -qx "$package" "$scratch/depends" || fail "Depends lacks $package: $(cat "$scratch/depends")"
     done
 }

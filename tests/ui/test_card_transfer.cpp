@@ -3,6 +3,7 @@
 #include "card_export_model.h"
 #include "card_import_model.h"
 #include "fake_alert_presenter.h"
+#include "../core/support/anki_package_fixture.h"
 #include "support/home_fixture.h"
 #include "support/scratch_library.h"
 
@@ -122,6 +123,35 @@ private slots:
         QCOMPARE(model.status(), CardImportModel::Status::Idle);
         QCOMPARE(state().selectedTest()->title(), "動物");
         QCOMPARE(cardTexts(state().selectedTest()), (QStringList{"dog=犬", "cat=猫"}));
+        QVERIFY(alerts.calls.empty());
+    }
+
+    // The pictures of a package are extracted to a temporary folder; they are still there when
+    // the import copies them in, even when the page that started it has gone.
+    void importsAnAnkiPackageWithItsPictures()
+    {
+        const QString package = files.filePath("動物.apkg");
+        writeZip(package, {{"collection.anki21", ankiCollection({{"<b>dog</b><img src=\"dog.png\">", "犬"}, {"cat", "猫"}})},
+                           {"media", R"({"0": "dog.png"})"},
+                           {"0", "dog picture"}});
+        {
+            CardImportModel model;
+            startModel(model);
+            model.openFile(QUrl::fromLocalFile(package));
+            QTRY_COMPARE(model.status(), CardImportModel::Status::Choosing);
+            QVERIFY(!model.isDelimited());
+            QCOMPARE(model.title(), "動物");
+            QCOMPARE(previewOf(model), (QStringList{"dog=犬", "cat=猫"}));
+            model.accept();
+        }
+        QTRY_COMPARE(state().allTests().size(), 1);
+        const TestPtr imported = state().allTests().first();
+        QCOMPARE(cardTexts(imported), (QStringList{"dog=犬", "cat=猫"}));
+        const QStringList images = imported->getOrderedQuestions().front()->images();
+        QCOMPARE(images.size(), 1);
+        QFile picture(library->filePath(images.first()));
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        QCOMPARE(picture.readAll(), QByteArray("dog picture"));
         QVERIFY(alerts.calls.empty());
     }
 

@@ -1,5 +1,7 @@
 #include "backup_keeper.h"
 
+#include "library_swap.h"
+
 #include "store/store.h"
 
 #include <QDir>
@@ -41,6 +43,26 @@ QFuture<std::optional<TransferFailure>> BackupKeeper::backUp()
 QFuture<std::optional<TransferFailure>> BackupKeeper::backUpOncePerDay()
 {
     return run(true);
+}
+
+QFuture<std::optional<TransferFailure>> BackupKeeper::restore(const QString& copyFolder)
+{
+    const QString documents = documents_();
+    // On the same worker as the other copies, so that none is being made while the files change.
+    return QtConcurrent::run(&pool_, [documents, instance = instanceName_, copyFolder]()
+                                         -> std::optional<TransferFailure> {
+        if (documents.isEmpty())
+            return TransferFailure::ofFile(QStringLiteral("書類フォルダーが見つかりません"));
+        if (QDir(documents).exists(Store::fileName(instance))) {
+            Backups backups(documents, instance);
+            const auto made = backups.create(stampAfter(backups.list(), QDateTime::currentDateTime()),
+                                             Backups::Pruning::keepAll);
+            if (!made.ok())
+                return TransferFailure::ofFile(QStringLiteral("今のデータをバックアップできないため、戻しませんでした（%1）")
+                                                   .arg(made.failure().message()));
+        }
+        return LibrarySwap(documents, instance).replaceWith(copyFolder);
+    });
 }
 
 QFuture<std::optional<TransferFailure>> BackupKeeper::run(bool onlyWhenNoneToday)

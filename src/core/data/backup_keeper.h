@@ -26,6 +26,10 @@ public:
     QFuture<std::optional<TransferFailure>> backUpOncePerDay();
     // Blocks until every copy asked for so far is made.
     void waitForDone() { pool_.waitForDone(); }
+    // With the store closed: a copy of the library as it is now, then the library replaced
+    // by the copy in `copyFolder`, all or nothing (see LibrarySwap). Nothing is replaced when
+    // the copy of the present library cannot be made. Nothing when it was restored, else why not.
+    QFuture<std::optional<TransferFailure>> restore(const QString& copyFolder);
 
 private:
     QFuture<std::optional<TransferFailure>> run(bool onlyWhenNoneToday);

@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUrl>
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -19,14 +21,6 @@ namespace {
 
 const QString kStampFormat = QStringLiteral("yyyy-MM-dd_HHmmss");
 const QString kPartialSuffix = QStringLiteral(".partial");
-
-bool isImageName(const QString& name)
-{
-    static const QRegularExpression uuid(
-        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return uuid.match(name).hasMatch();
-}
 
 bool copyStore(const QString& source, const QString& target)
 {
@@ -44,7 +38,7 @@ bool copyImages(const QDir& from, const QDir& to)
 {
     const QStringList names = from.entryList(QDir::Files | QDir::Hidden);
     return std::all_of(names.cbegin(), names.cend(), [&](const QString& name) {
-        return !isImageName(name) || QFile::copy(from.filePath(name), to.filePath(name));
+        return !Backups::isImageName(name) || QFile::copy(from.filePath(name), to.filePath(name));
     });
 }
 
@@ -65,7 +59,15 @@ QString Backups::folder() const
     return QDir(documents_).filePath(folderName());
 }
 
-TransferResult<BackupCopy> Backups::create(const QDateTime& now)
+bool Backups::isImageName(const QString& name)
+{
+    static const QRegularExpression uuid(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return uuid.match(name).hasMatch();
+}
+
+TransferResult<BackupCopy> Backups::create(const QDateTime& now, Pruning pruning)
 {
     const QDateTime stamp = now.toLocalTime();
     const QString name = stamp.toString(kStampFormat);
@@ -84,7 +86,8 @@ TransferResult<BackupCopy> Backups::create(const QDateTime& now)
         QDir(partial).removeRecursively();
         return TransferFailure::ofFile(QStringLiteral("バックアップのフォルダーを作れません"));
     }
-    prune();
+    if (pruning == Pruning::prune)
+        prune();
     return BackupCopy{root.filePath(name), QDateTime::fromString(name, kStampFormat)};
 }
 
@@ -113,6 +116,29 @@ QList<BackupCopy> Backups::list() const
     std::sort(copies.begin(), copies.end(),
               [](const BackupCopy& a, const BackupCopy& b) { return a.createdAt > b.createdAt; });
     return copies;
+}
+
+std::optional<BackupCounts> Backups::countsOf(const BackupCopy& copy) const
+{
+    const QString path = QDir(copy.path).filePath(Store::fileName(instanceName_));
+    if (!QFile::exists(path))
+        return std::nullopt;
+    try {
+        // Immutable: the copy is never written, not even its journal mode, and no
+        // journal files appear beside it.
+        const QString uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1");
+        SQLite::Database database(uri.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_URI);
+        const auto count = [&](const char* table) {
+            SQLite::Statement exists(database, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+            exists.bind(1, table);
+            if (!exists.executeStep() || exists.getColumn(0).getInt() == 0)
+                return 0;
+            return database.execAndGet(std::string("SELECT count(*) FROM \"") + table + "\"").getInt();
+        };
+        return BackupCounts{count("Test"), count("Question"), count("Record")};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 void Backups::prune() const

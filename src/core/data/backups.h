@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup_copy.h"
+#include "backup_counts.h"
 
 #include "transfer/transfer_result.h"
 
@@ -20,6 +21,9 @@ namespace rembrix {
 class Backups {
 public:
     static constexpr int kKeptDays = 10;
+    // Whether older copies are thinned out after a new one is made. A copy made just before
+    // a restore keeps them all: the copy being restored from must still be there.
+    enum class Pruning { prune, keepAll };
 
     Backups(QString documents, QString instanceName);
 
@@ -28,9 +32,15 @@ public:
 
     // Makes a copy stamped `now`, then keeps only the newest copy of each of the last
     // ten days that have one. A copy that cannot be deleted stays; it harms nothing.
-    TransferResult<BackupCopy> create(const QDateTime& now);
+    TransferResult<BackupCopy> create(const QDateTime& now, Pruning pruning = Pruning::prune);
     // The copies, newest first.
     QList<BackupCopy> list() const;
+    // The tests, cards and runs in a copy's store, read without changing it; nothing when
+    // the copy cannot be read.
+    std::optional<BackupCounts> countsOf(const BackupCopy& copy) const;
+
+    // A card image's file name, as ImageFiles makes them.
+    static bool isImageName(const QString& name);
 
 private:
     std::optional<TransferFailure> fill(const QString& target) const;

@@ -53,6 +53,13 @@ Library::~Library() = default;
 
 QFuture<std::shared_ptr<Store>> Library::store()
 {
+    if (closed_)
+        return failedFuture<std::shared_ptr<Store>>("The library is closed.");
+    return openStore();
+}
+
+QFuture<std::shared_ptr<Store>> Library::openStore()
+{
     if (store_)
         return QtFuture::makeReadyFuture(store_);
     // Requests that come while the store is being opened wait for that one opening.
@@ -97,6 +104,32 @@ void Library::finishOpening(std::exception_ptr failure)
             promise->addResult(store_);
         promise->finish();
     }
+}
+
+QFuture<bool> Library::close()
+{
+    closed_ = true;
+    if (!store_ && !opening_)
+        return QtFuture::makeReadyFuture(true);
+    // Every operation already started asked for the store before this did, so its work is
+    // posted to the store before the closing.
+    return openStore()
+        .then(&context_,
+              [this](std::shared_ptr<Store> store) {
+                  store_.reset();
+                  // The store lives until it has closed: the steps that follow the writes
+                  // before it run on its thread context, and would be cancelled with it.
+                  return store->close().then(&context_, [store] {});
+              })
+        .unwrap()
+        .then(&context_, [] { return true; })
+        .onCanceled(&context_, [this] { return !store_; })
+        .onFailed(&context_, [this] { return !store_; });
+}
+
+void Library::reopen()
+{
+    closed_ = false;
 }
 
 QFuture<void> Library::commit(Build build)

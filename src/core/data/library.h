@@ -30,6 +30,7 @@ public:
     Library(std::function<QString()> directory, QString instanceName);
     ~Library();
 
+    // Fails at once while the library is closed.
     QFuture<std::shared_ptr<Store>> store();
     QString directory() const { return directory_(); }
     const QString& instanceName() const { return instanceName_; }
@@ -58,6 +59,14 @@ public:
     // import and the copied pictures are deleted again before the result arrives.
     QFuture<bool> importCards(QList<TransferCard> cards, TestPtr test);
 
+    // Closes the store once every operation already under way has reached it, so that its
+    // files may be replaced; an opening under way finishes and closes. Until reopen(), every
+    // new operation fails. True once nothing holds the file open.
+    QFuture<bool> close();
+    // The next operation opens the store again, from whatever file is there by then.
+    void reopen();
+    bool isClosed() const { return closed_; }
+
 private:
     using Build = std::function<void(WriteTransaction&)>;
     enum class Report { silently, onStandardOutput };
@@ -68,6 +77,7 @@ private:
     QFuture<bool> reloadQuestions(TestPtr test);
     QFuture<bool> storeImported(QList<TransferCard> cards, QStringList imageNames, TestPtr test);
     QFuture<std::int64_t> nextCardOrder(TestPtr test);
+    QFuture<std::shared_ptr<Store>> openStore();
     void startOpening();
     void finishOpening(std::exception_ptr failure);
 
@@ -76,6 +86,7 @@ private:
     QObject context_;
     std::shared_ptr<Store> store_;
     std::shared_ptr<Store> opening_;
+    bool closed_ = false;
     std::vector<std::shared_ptr<QPromise<std::shared_ptr<Store>>>> waiting_;
 };
 

@@ -29,8 +29,33 @@ Store::Store(const QString& directory, const QString& instanceName)
 
 Store::~Store()
 {
+    releaseInstance();
+}
+
+void Store::releaseInstance()
+{
     std::lock_guard lock(openInstancesMutex);
-    openInstances.erase(instanceName_);
+    if (registered_)
+        openInstances.erase(instanceName_);
+    registered_ = false;
+}
+
+ObjectStore& Store::openWriter()
+{
+    if (!writer_)
+        throw StoreError("The store is closed.");
+    return *writer_;
+}
+
+QFuture<void> Store::close()
+{
+    // The reader is used on this thread only; the writer closes last, on the worker, after
+    // every write already posted.
+    reader_.reset();
+    return executor_.run([this] {
+        writer_.reset();
+        releaseInstance();
+    });
 }
 
 QString Store::fileName(const QString& instanceName)
@@ -58,7 +83,8 @@ QFuture<void> Store::commit(std::shared_ptr<WriteTransaction> transaction)
 {
     QFuture<void> committed = executor_
         .run([this, transaction] {
-            writer_->inTransaction([&] { transaction->applyTo(*writer_, storedIds_); });
+            ObjectStore& writer = openWriter();
+            writer.inTransaction([&] { transaction->applyTo(writer, storedIds_); });
             storedIds_.insert(transaction->assignedIds());
         })
         .then(&context_, [transaction] { transaction->runCommittedSteps(); });
@@ -66,7 +92,7 @@ QFuture<void> Store::commit(std::shared_ptr<WriteTransaction> transaction)
     executor_.runWhenQuiet(
         [this] {
             try {
-                writer_->checkpointIfLarge();
+                openWriter().checkpointIfLarge();
             } catch (const StoreError&) {
             }
         },

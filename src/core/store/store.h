@@ -45,11 +45,16 @@ public:
     // store is never changed. Fails with StoreError.
     QFuture<void> open();
 
+    // Closes both connections once every task posted before it has run, so that the file can
+    // be replaced; the last to close folds the log into the file. From then on every task
+    // fails, and the instance may be opened again in this process.
+    QFuture<void> close();
+
     // Runs `task(ObjectStore&)` on the worker, after every earlier task.
     template <typename Task>
     auto read(Task task)
     {
-        return executor_.run([this, task = std::move(task)]() mutable { return task(*writer_); });
+        return executor_.run([this, task = std::move(task)]() mutable { return task(openWriter()); });
     }
 
     // Applies the transaction in one atomic, durable SQLite transaction, then runs its
@@ -118,9 +123,12 @@ private:
     }
 
     void rememberRecord(const QString& collection, ObjectId id, QByteArrayView record);
+    ObjectStore& openWriter();
+    void releaseInstance();
 
     QString path_;
     QString instanceName_;
+    bool registered_ = true; // guarded by the process's list of open instances
     QObject context_;
     std::unique_ptr<ObjectStore> writer_; // used on the worker only
     std::unique_ptr<ObjectStore> reader_; // used on the store's own thread only

@@ -5,7 +5,10 @@
 
 #include <QList>
 
+#include <memory>
 #include <optional>
+
+class QTemporaryDir;
 
 namespace rembrix {
 
@@ -15,6 +18,9 @@ namespace rembrix {
 struct CardFileContents {
     std::optional<QList<DelimitedRow>> rows;
     QList<TransferCard> cards;
+    // Where the cards' pictures were extracted to, when the file was a package: the folder
+    // goes when the last holder of it does, so whoever imports the cards keeps it until then.
+    std::shared_ptr<QTemporaryDir> scratch;
 
     bool isDelimited() const { return rows.has_value(); }
 };

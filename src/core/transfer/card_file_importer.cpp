@@ -1,5 +1,6 @@
 #include "card_file_importer.h"
 
+#include "anki_package_reader.h"
 #include "anki_text_reader.h"
 #include "card_rows.h"
 #include "delimited_text_reader.h"
@@ -16,7 +17,7 @@ TransferResult<CardFileContents> asContents(const ImportResult& cards)
 {
     if (!cards.ok())
         return cards.failure();
-    return CardFileContents{std::nullopt, cards.value()};
+    return CardFileContents{std::nullopt, cards.value(), nullptr};
 }
 
 } // namespace
@@ -33,6 +34,8 @@ ImportResult CardFileImporter::importFile(const QString& path)
 
 TransferResult<CardFileContents> CardFileImporter::readFile(const QString& path)
 {
+    if (AnkiPackageReader::isPackagePath(path))
+        return AnkiPackageReader::readFile(path);
     if (QFileInfo(path).suffix().compare(QStringLiteral("kvtml"), Qt::CaseInsensitive) == 0)
         return asContents(KvtmlReader::readFile(path));
     const auto text = TextFile::read(path);
@@ -43,7 +46,7 @@ TransferResult<CardFileContents> CardFileImporter::readFile(const QString& path)
     auto rows = DelimitedTextReader::parse(text.value(), DelimitedTextReader::detectDelimiter(text.value()));
     if (!rows.ok())
         return rows.failure();
-    return CardFileContents{std::move(rows.value()), {}};
+    return CardFileContents{std::move(rows.value()), {}, nullptr};
 }
 
 } // namespace rembrix

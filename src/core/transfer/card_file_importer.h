@@ -7,15 +7,19 @@
 
 namespace rembrix {
 
-// The cards of a file the user picked, whatever its kind: a ".kvtml" document, or a text
+// The cards of a file the user picked, whatever its kind: a ".kvtml" document, an Anki
+// package (".apkg"), or a text
 // file that is an Anki note export (it opens with "#separator:" or a similar header),
 // or comma-, tab- or semicolon-separated values.
 class CardFileImporter {
 public:
     CardFileImporter() = delete;
 
+    // The cards alone. A package's pictures go with the temporary folder they were extracted
+    // to, so their paths here name nothing: import a package through readFile.
     static ImportResult importFile(const QString& path);
-    // The same file with the records of separated values still as records.
+    // The same file with the records of separated values still as records, and a package's
+    // pictures kept for as long as the contents live.
     static TransferResult<CardFileContents> readFile(const QString& path);
 };
 

@@ -7,5 +7,5 @@ FileDialog {
     objectName: "cardOpenDialog"
     title: "読み込むファイルを選択"
     fileMode: FileDialog.OpenFile
-    nameFilters: ["カードのファイル (*.csv *.tsv *.txt *.kvtml)", "すべてのファイル (*)"]
+    nameFilters: ["カードのファイル (*.csv *.tsv *.txt *.kvtml *.apkg)", "すべてのファイル (*)"]
 }

@@ -1,8 +1,9 @@
 import QtQuick
 import Rembrix
 
-// Under the list of tests: bringing cards in from a file and taking the selected test out.
-// The file pickers and the import's choices are built only when used.
+// Under the list of tests: bringing cards in from a file, taking the selected test out, and
+// putting a backup copy in place of the library. The file pickers, the import's choices and
+// the list of copies are built only when used.
 Rectangle {
     id: root
 
@@ -46,6 +47,15 @@ Rectangle {
             label: "書き出す…"
             isEnabled: root.canExport && !exportModel.busy
             onPressed: saveDialog.active = true
+        }
+
+        RXButton {
+            objectName: "restoreBackupButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            label: "バックアップから戻す…"
+            isEnabled: !restoreDialog.item && importModel.status === CardImportModel.Idle
+            onPressed: restoreDialog.setSource(Qt.resolvedUrl("../dialogs/BackupRestoreDialog.qml"),
+                                               { appState: root.appState, alerts: root.alerts })
         }
     }
 
@@ -96,6 +106,18 @@ Rectangle {
                 Qt.callLater(() => saveDialog.active = false)
             }
             function onRejected() { Qt.callLater(() => saveDialog.active = false) }
+        }
+    }
+
+    Loader {
+        id: restoreDialog
+        objectName: "backupRestoreDialogLoader"
+        onLoaded: item.open()
+
+        Connections {
+            target: restoreDialog.item
+            ignoreUnknownSignals: true
+            function onClosed() { Qt.callLater(() => restoreDialog.source = "") }
         }
     }
 

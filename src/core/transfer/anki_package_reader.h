@@ -1,0 +1,33 @@
+#pragma once
+
+#include "card_file_contents.h"
+#include "transfer_result.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace rembrix {
+
+// The notes of an Anki package (".apkg"): a zip holding the collection as an SQLite file
+// ("collection.anki21", or "collection.anki2" from older versions), a "media" file that
+// maps entry numbers to the names the notes use, and those files under their numbers.
+// The first field of a note is the question, the second the answer, both made plain text;
+// the first picture that the question, else the answer, shows becomes the card's picture.
+// The newer package ("collection.anki21b", compressed with zstd) is refused with a note on
+// how to export the old one. Files are extracted into a temporary folder under names of our
+// own; the contents keep that folder for as long as they live.
+class AnkiPackageReader {
+public:
+    AnkiPackageReader() = delete;
+
+    // Far above any real deck, low enough that a hostile file cannot fill the disk.
+    static constexpr std::int64_t kMaxCollectionBytes = std::int64_t(1) << 30;
+    static constexpr std::int64_t kMaxMediaListBytes = std::int64_t(64) << 20;
+    static constexpr std::int64_t kMaxImageBytes = std::int64_t(64) << 20;
+
+    static bool isPackagePath(const QString& path);
+    static TransferResult<CardFileContents> readFile(const QString& path);
+};
+
+} // namespace rembrix

@@ -1,0 +1,167 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Rembrix
+
+// The copies of the library over the whole window, newest first, each with what it holds and
+// a button that puts it in place of the library once the user has confirmed.
+T.Popup {
+    id: root
+
+    property alias appState: restoreModel.appState
+    property alias alerts: restoreModel.alerts
+
+    objectName: "backupRestoreDialog"
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: T.Popup.NoAutoClose
+    padding: 24
+    width: 520
+
+    T.Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.54)  // the usual scrim under an alert dialog
+    }
+
+    background: Rectangle {
+        color: Theme.accent
+        radius: Theme.dialogRadius
+    }
+
+    BackupRestoreModel {
+        id: restoreModel
+        objectName: "backupRestoreModel"
+        onFinished: (restored) => { if (restored) root.close() }
+    }
+
+    contentItem: Column {
+        spacing: 14
+
+        Text {
+            width: parent.width
+            text: "バックアップから戻す"
+            font: Theme.displaySmall
+            color: Theme.background
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        Text {
+            objectName: "restoreEditingNote"
+            width: parent.width
+            visible: restoreModel.editing
+            text: "編集中の内容を保存するか破棄してから戻してください。"
+            font: Theme.bodyMedium
+            color: Theme.background
+            wrapMode: Text.Wrap
+        }
+
+        Text {
+            objectName: "noBackupsText"
+            width: parent.width
+            visible: restoreModel.status === BackupRestoreModel.Ready && restoreModel.copies.length === 0
+            text: "バックアップはまだありません。"
+            font: Theme.bodyMedium
+            color: Theme.background
+        }
+
+        LoadingSpinner {
+            objectName: "backupsLoading"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 24
+            height: 24
+            visible: restoreModel.status === BackupRestoreModel.Loading
+        }
+
+        ListView {
+            id: list
+            objectName: "backupList"
+            width: parent.width
+            height: Math.min(contentHeight, 320)
+            clip: true
+            spacing: 6
+            model: restoreModel.copies
+
+            delegate: Rectangle {
+                id: copyRow
+
+                required property int index
+                required property var modelData
+
+                objectName: "backupRow" + index
+                width: list.width
+                height: 56
+                radius: Theme.radius
+                color: Theme.pale
+
+                Column {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 12
+                    anchors.right: restoreButton.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 2
+
+                    Text {
+                        objectName: "backupDate"
+                        text: copyRow.modelData.dateText
+                        font: Theme.bodyLarge
+                        color: Theme.dark
+                    }
+
+                    Text {
+                        objectName: "backupCounts"
+                        text: copyRow.modelData.countsText
+                        font: Theme.bodySmall
+                        color: Theme.dark
+                    }
+                }
+
+                RXButton {
+                    id: restoreButton
+                    objectName: "restoreCopyButton"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: "戻す"
+                    isEnabled: copyRow.modelData.restorable && !restoreModel.editing
+                               && restoreModel.status === BackupRestoreModel.Ready
+                    onPressed: restoreModel.restore(copyRow.index)
+                }
+            }
+        }
+
+        Item {
+            width: parent.width
+            height: Math.max(closeButton.height, busy.height)
+
+            Row {
+                id: busy
+                visible: restoreModel.status === BackupRestoreModel.Restoring
+                spacing: 8
+
+                LoadingSpinner {
+                    objectName: "restoreBusy"
+                    width: 20
+                    height: 20
+                }
+
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "戻しています…"
+                    font: Theme.bodyMedium
+                    color: Theme.background
+                }
+            }
+
+            RXButton {
+                id: closeButton
+                objectName: "restoreCloseButton"
+                anchors.right: parent.right
+                label: "閉じる"
+                isEnabled: restoreModel.status !== BackupRestoreModel.Restoring
+                onPressed: root.close()
+            }
+        }
+    }
+}
