@@ -2,6 +2,7 @@
 
 #include "app_state_access.h"
 #include "data/file_utils.h"
+#include "marked_answer.h"
 #include "model/store_error.h"
 #include "navigator.h"
 
@@ -146,6 +147,7 @@ void TestPageModel::_checkAnswer(const QString& input)
         if (!_isShowingAnswer)
             ++_missCount;
         _isShowingAnswer = true;
+        noteWrongAnswer(*question, input, *test);
         emit runChanged();
         raiseShake();
         emit focusRequested();
@@ -160,10 +162,23 @@ void TestPageModel::_checkAnswer(const QString& input)
         _showNextQuestion();
 }
 
+void TestPageModel::noteWrongAnswer(const Question& question, const QString& input, const Test& test)
+{
+    typedText_ = input;
+    typedAnswers_.last() = input;
+    // Worked out once per miss, not at every redraw.
+    const NearestAnswer nearest = nearestAnswer(question, input, test.flipTerms(), AnswerFolding::of(test));
+    typedPieces_ = MarkedAnswer::typedPieces(nearest);
+    nearestPieces_ = MarkedAnswer::expectedPieces(nearest);
+}
+
 void TestPageModel::_showNextQuestion()
 {
     drawQuestion();
     _isShowingAnswer = false;
+    typedText_.clear();
+    typedPieces_.clear();
+    nearestPieces_.clear();
     emit runChanged();
     emit focusRequested();
 }
@@ -226,8 +241,10 @@ void TestPageModel::exitPractice()
 void TestPageModel::drawQuestion()
 {
     const QuestionPtr question = generateRandomQuestion(mode_, _questions);
-    if (question)
+    if (question) {
         _answers.append({question, false});
+        typedAnswers_.append(QString());
+    }
     imageSources_ = imageSourcesOf(question);
 }
 

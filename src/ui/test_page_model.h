@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace rembrix {
@@ -43,6 +45,10 @@ class TestPageModel : public QObject, public QQmlParserStatus, public AlertMixin
     Q_PROPERTY(QString hint READ hint NOTIFY runChanged)
     Q_PROPERTY(bool shouldShake READ shouldShake NOTIFY shouldShakeChanged)
     Q_PROPERTY(bool isFinished READ isFinished NOTIFY runChanged)
+    // After a miss: the last wrong answer and the accepted answer nearest to it, in pieces.
+    Q_PROPERTY(QString typedText READ typedText NOTIFY runChanged)
+    Q_PROPERTY(QVariantList typedPieces READ typedPieces NOTIFY runChanged)
+    Q_PROPERTY(QVariantList nearestPieces READ nearestPieces NOTIFY runChanged)
 
 public:
     explicit TestPageModel(QObject* parent = nullptr);
@@ -77,9 +83,14 @@ public:
     QString hint() const;
     bool shouldShake() const { return _shouldShake; }
     bool isFinished() const { return finished_; }
+    QString typedText() const { return typedText_; }
+    QVariantList typedPieces() const { return typedPieces_; }
+    QVariantList nearestPieces() const { return nearestPieces_; }
 
     const ExamAnswers& answers() const { return _answers; }
     const QList<QuestionPtr>& pool() const { return _questions; }
+    // The last wrong answer typed for each entry of answers(); empty where none was.
+    const QStringList& typedAnswers() const { return typedAnswers_; }
 
     // The answer field's submission.
     Q_INVOKABLE void _checkAnswer(const QString& input);
@@ -109,6 +120,7 @@ private:
     void _showResults();
     void drawQuestion();
     void raiseShake();
+    void noteWrongAnswer(const Question& question, const QString& input, const Test& test);
     QStringList imageSourcesOf(const QuestionPtr& question) const;
     QuestionPtr currentQuestion() const;
     TestPtr currentTest() const;
@@ -122,6 +134,11 @@ private:
     bool finished_ = false;
     // Looked up once per card drawn, not at every redraw.
     QStringList imageSources_;
+    // The card on screen's last wrong answer, and how it lines up with the nearest answer.
+    QString typedText_;
+    QVariantList typedPieces_;
+    QVariantList nearestPieces_;
+    QStringList typedAnswers_;
 
     QList<QuestionPtr> _questions;
     int _initialQuestionCount = 0;

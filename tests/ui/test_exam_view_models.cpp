@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSignalSpy>
 #include <QUrl>
 #include <QTemporaryDir>
@@ -22,6 +23,8 @@ using rembrix::testing::await;
 using rembrix::testing::FakeAlertPresenter;
 using rembrix::testing::FakeNavigator;
 using Move = FakeNavigator::Move;
+
+Q_DECLARE_METATYPE(rembrix::TestFlags)
 
 namespace {
 
@@ -47,6 +50,21 @@ QString flagsOf(const ExamAnswers& answers)
     for (const auto& answer : answers)
         flags += answer.b ? u'T' : u'F';
     return flags;
+}
+
+// Answer-view pieces as text, one piece at a time: a marked piece in brackets behind the sign
+// of its mark, "+" added, "~" changed, "-" missing; "(~😀)" is one piece, "(~a)(~b)" two.
+QString piecesText(const QVariantList& pieces)
+{
+    static const QHash<QString, QChar> signs{{"added", u'+'}, {"changed", u'~'}, {"missing", u'-'}};
+    QString text;
+    for (const QVariant& piece : pieces) {
+        const QVariantMap map = piece.toMap();
+        const QString mark = map.value("mark").toString();
+        text += mark.isEmpty() ? map.value("text").toString()
+                               : QStringLiteral("(%1%2)").arg(signs.value(mark)).arg(map.value("text").toString());
+    }
+    return text;
 }
 
 } // namespace
@@ -235,6 +253,61 @@ private slots:
         QVERIFY(!run->isShowingAnswer());
         QCOMPARE(run->missCount(), 1);
         QCOMPARE(shakes.size(), 4);
+    }
+
+    void aMissIsLinedUpWithTheNearestAnswer_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<TestFlags>("flags");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("typedPieces");
+        QTest::addColumn<QString>("nearestPieces");
+        const TestFlags none{};
+        QTest::newRow("kana changed") << "りんご" << none << "りんこ" << "りん(~こ)" << "りん(~ご)";
+        QTest::newRow("kanji changed") << "東京" << none << "東都" << "東(~都)" << "東(~京)";
+        QTest::newRow("missing") << "abc" << none << "ac" << "ac" << "a(-b)c";
+        QTest::newRow("added") << "東京" << none << "東京都" << "東京(+都)" << "東京";
+        QTest::newRow("nothing typed") << "りんご" << none << "" << "" << "(-り)(-ん)(-ご)";
+        // The nearest alternative, written without brackets, not the stored text.
+        QTest::newRow("alternatives") << "[お]茶・ティー" << none << "お菜" << "お(~菜)" << "お(~茶)";
+        QTest::newRow("flipped") << "犬" << TestFlags{.flipTerms = true} << "犬小屋" << "犬(+小)(+屋)" << "犬";
+        QTest::newRow("kana folded") << "リンゴ" << TestFlags{.ignoreKana = true} << "りんこ" << "りん(~こ)"
+                                     << "リン(~ゴ)";
+        // Whole characters: a surrogate pair, an emoji with its skin tone, a kana with its
+        // combining sound mark.
+        QTest::newRow("emoji") << "😀🍎" << none << "😀🍏" << "😀(~🍏)" << "😀(~🍎)";
+        QTest::newRow("skin tone") << "👍🏽OK" << none << "👍OK" << "(~👍)OK" << "(~👍🏽)OK";
+        QTest::newRow("combining mark") << "か\u3099き" << none << "かき" << "(~か)き" << "(~か\u3099)き";
+    }
+
+    void aMissIsLinedUpWithTheNearestAnswer()
+    {
+        QFETCH(QString, answer);
+        QFETCH(TestFlags, flags);
+        QFETCH(QString, typed);
+        QFETCH(QString, typedPieces);
+        QFETCH(QString, nearestPieces);
+        // A flipped card expects its question side.
+        selectTestWith({flags.flipTerms ? CardText{answer, QStringLiteral("dog")} : CardText{QStringLiteral("問"), answer}},
+                       flags);
+        auto run = startRun(TestMode::practice);
+        QCOMPARE(run->typedPieces(), QVariantList{});
+
+        run->_checkAnswer(QStringLiteral("x"));
+        run->_checkAnswer(typed);
+        QCOMPARE(run->typedText(), typed); // the last wrong answer, not the first
+        QCOMPARE(piecesText(run->typedPieces()), typedPieces);
+        QCOMPARE(piecesText(run->nearestPieces()), nearestPieces);
+        QCOMPARE(run->typedAnswers(), QStringList{typed});
+
+        // The next card starts clean; the missed one keeps what was typed for it. The stored text
+        // as a whole is always accepted.
+        run->_checkAnswer(run->expectedText());
+        QVERIFY(!run->isShowingAnswer());
+        QCOMPARE(run->typedText(), QString());
+        QCOMPARE(run->typedPieces(), QVariantList{});
+        QCOMPARE(run->nearestPieces(), QVariantList{});
+        QCOMPARE(run->typedAnswers(), (QStringList{typed, QString()}));
     }
 
     void flippedCardsAskTheOtherSide()

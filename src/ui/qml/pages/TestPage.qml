@@ -202,6 +202,9 @@ RoutePage {
                     Layout.fillWidth: true
                     visible: run.isShowingAnswer
                     answerText: run.expectedText
+                    typedText: run.typedText
+                    typedPieces: run.typedPieces
+                    nearestPieces: run.nearestPieces
                 }
             }
         }
