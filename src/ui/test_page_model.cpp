@@ -49,6 +49,20 @@ void TestPageModel::setModeName(const QString& modeName)
     emit modeChanged();
 }
 
+void TestPageModel::setArguments(const QVariantMap& arguments)
+{
+    // Like the mode, the cards belong to the run.
+    if (started_ || arguments == arguments_)
+        return;
+    arguments_ = arguments;
+    emit argumentsChanged();
+}
+
+bool TestPageModel::isRecorded() const
+{
+    return arguments_.value(QStringLiteral("cards")).metaType() != QMetaType::fromType<ExamCards>();
+}
+
 void TestPageModel::setNavigator(QObject* navigator)
 {
     if (navigator == navigator_)
@@ -69,7 +83,10 @@ void TestPageModel::start()
         return;
     started_ = true;
     test_ = appState_.selectedTest();
-    if (test_) {
+    const QVariant cards = arguments_.value(QStringLiteral("cards"));
+    if (cards.metaType() == QMetaType::fromType<ExamCards>()) {
+        _questions = cards.value<ExamCards>();
+    } else if (test_) {
         try {
             _questions = test_->questions().values();
         } catch (const StoreError& error) {
@@ -190,7 +207,9 @@ void TestPageModel::_showResults()
     if (Navigator* navigator = rootNavigator()) {
         navigator->push(kResultRoute, {{QStringLiteral("questions"), QVariant::fromValue(_answers)},
                                        {QStringLiteral("mode"), QVariant::fromValue(mode_)},
-                                       {QStringLiteral("test"), QVariant::fromValue(test_)}});
+                                       {QStringLiteral("test"), QVariant::fromValue(test_)},
+                                       {QStringLiteral("typed"), typedAnswers_},
+                                       {QStringLiteral("recorded"), isRecorded()}});
     }
 }
 
@@ -225,8 +244,9 @@ void TestPageModel::restart()
 {
     showConfirmationDialog(
         [self = QPointer(this)] {
+            // The same cards again: a run of missed cards stays one.
             if (Navigator* navigator = self ? self->rootNavigator() : nullptr)
-                navigator->replace(examRoute(self->mode_));
+                navigator->replace(examRoute(self->mode_), self->arguments_);
         },
         {QStringLiteral(u"テストをやり直しますか？"), kNotRecorded, QStringLiteral(u"やり直す"),
          ConfirmationType::custom});

@@ -19,11 +19,15 @@ class Navigator;
 
 // The state of a run on the test page: the pool, the answers so far, the misses and what the
 // page shows. The mode is set once, from the route; the run starts when QML has set it up.
+// A route argument "cards" (ExamCards) runs those cards instead of the whole test; such a run
+// is not recorded.
 class TestPageModel : public QObject, public QQmlParserStatus, public AlertMixin, public ExamMixin {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString mode READ modeName WRITE setModeName NOTIFY modeChanged)
+    Q_PROPERTY(QVariantMap arguments READ arguments WRITE setArguments NOTIFY argumentsChanged)
+    Q_PROPERTY(bool isRecorded READ isRecorded NOTIFY argumentsChanged)
     Q_PROPERTY(QObject* navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
     Q_PROPERTY(QObject* alerts READ alerts WRITE setAlertsProperty NOTIFY alertsChanged)
 
@@ -57,6 +61,10 @@ public:
     QString modeName() const { return name(mode_); }
     void setModeName(const QString& modeName);
     TestMode mode() const { return mode_; }
+    QVariantMap arguments() const { return arguments_; }
+    void setArguments(const QVariantMap& arguments);
+    // False for a run of some of the test's cards only.
+    bool isRecorded() const;
 
     QObject* navigator() const { return navigator_; }
     void setNavigator(QObject* navigator);
@@ -107,6 +115,7 @@ public:
 
 signals:
     void modeChanged();
+    void argumentsChanged();
     void navigatorChanged();
     void alertsChanged();
     void runChanged();
@@ -128,6 +137,7 @@ private:
 
     AppState& appState_;
     TestMode mode_ = TestMode::full;
+    QVariantMap arguments_;
     QPointer<QObject> navigator_;
     TestPtr test_;
     bool started_ = false;

@@ -360,6 +360,46 @@ private slots:
         QTRY_COMPARE(await(DataManager::getAllRecords(test_)).value_or(QList<RecordPtr>{}).size(), 1);
     }
 
+    void missedCardsAreListedAndRunAgainWithoutARecord()
+    {
+        startRun("full", {{"犬", "dog"}, {"猫", "cat"}, {"鳥", "bird"}});
+        const QString missed = textOn("questionText");
+        answerWrong();
+        answerRight();
+        answerRight();
+        answerRight();
+
+        QTRY_COMPARE(currentPageName(), QStringLiteral("testResultPage"));
+        QVERIFY(!onPage("notRecordedNote"));
+        QVERIFY(onPage("missedCards"));
+        QCOMPARE(textOn("missedHeading"), QStringLiteral("間違えた問題"));
+        QTRY_COMPARE(onPage("missedList")->property("count").toInt(), 1);
+        QCOMPARE(textOn("missedQuestion"), missed);
+        QCOMPARE(textOn("missedAnswer"), answers_.value(missed));
+        QCOMPARE(textOn("missedTyped"), QStringLiteral("ちがう"));
+        QCOMPARE(rembrix::testing::textOf(rembrix::testing::findItem(onPage("repeatMissedButton"), QStringLiteral("caption"))),
+                 QStringLiteral("間違えた問題をもう一度"));
+        QTRY_COMPARE(await(DataManager::getAllRecords(test_)).value_or(QList<RecordPtr>{}).size(), 1);
+
+        settle();
+        rembrix::testing::click(onPage("repeatMissedButton"));
+        QTRY_COMPARE(currentPageName(), QStringLiteral("testPage"));
+        settle();
+        QCOMPARE(textOn("questionTotal"), QStringLiteral("1"));
+        QCOMPARE(textOn("questionText"), missed);
+        QTRY_VERIFY(onPage("answerField")->hasActiveFocus());
+        answerRight();
+
+        QTRY_COMPARE(currentPageName(), QStringLiteral("testResultPage"));
+        QCOMPARE(textOn("scoreRate"), QStringLiteral("正解率 100%"));
+        QVERIFY(onPage("notRecordedNote"));
+        QCOMPARE(textOn("notRecordedNote"), QStringLiteral("この練習は記録されません"));
+        QVERIFY(!onPage("missedCards"));
+        // The store writes in order, so a record of the repeat would be there by now.
+        QCOMPARE(await(DataManager::getAllRecords(test_))->size(), 1);
+        QCOMPARE(await(DataManager::getAllRecords(test_))->first()->incorrectQuestions().size(), 1);
+    }
+
     void pauseHidesTheQuestionAndResumeGivesTheFieldFocus()
     {
         startRun("full", {{"犬", "dog"}, {"猫", "cat"}});

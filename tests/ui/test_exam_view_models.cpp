@@ -542,6 +542,105 @@ private slots:
         QVERIFY(alerts_->calls.front().errorType == ErrorType::save);
     }
 
+    void missedCardsAreListedOnceWithTheirLastAnswer_data()
+    {
+        QTest::addColumn<bool>("flipTerms");
+        QTest::newRow("as written") << false;
+        QTest::newRow("flipped") << true;
+    }
+
+    void missedCardsAreListedOnceWithTheirLastAnswer()
+    {
+        QFETCH(bool, flipTerms);
+        selectTestWith(numberedCards(3), TestFlags{.flipTerms = flipTerms});
+        const auto ordered = test_->getOrderedQuestions();
+        const QList<QuestionPtr> cards(ordered.begin(), ordered.end());
+        // A lives run: card 1 missed twice, card 2 right twice, card 3 missed once with nothing typed.
+        const ExamAnswers answers{{cards[0], false}, {cards[1], true}, {cards[0], false}, {cards[2], false},
+                                  {cards[1], true}};
+        TestResultPageModel result(*library_);
+        result.setNavigator(navigator_.get());
+        result.setArguments({{"questions", QVariant::fromValue(answers)},
+                             {"mode", QVariant::fromValue(TestMode::lives)},
+                             {"test", QVariant::fromValue(test_)},
+                             {"typed", QStringList{"答え", "", "答1x", ""}}});
+        QSignalSpy saved(&result, &TestResultPageModel::saveFinished);
+        result.setUp();
+
+        QVERIFY(result.isRecorded());
+        QTRY_COMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().first().toBool(), true);
+        const auto shown = [&](const char* question, const char* answer, const char* typed) {
+            return QVariantMap{{"question", flipTerms ? answer : question},
+                               {"answer", flipTerms ? question : answer},
+                               {"typed", typed}};
+        };
+        QCOMPARE(result.missedCards(), (QVariantList{shown("問1", "答1", "答1x"), shown("問3", "答3", "")}));
+
+        result.repeatMissed();
+        QCOMPARE(navigator_->calls.back().move, Move::replace);
+        QCOMPARE(navigator_->calls.back().route, QStringLiteral("/exams/full"));
+        QCOMPARE(navigator_->calls.back().arguments.value("cards").value<ExamCards>(), (ExamCards{cards[0], cards[2]}));
+    }
+
+    void aRunOfMissedCardsTakesThemAloneAndIsNotStored()
+    {
+        selectTestWith(numberedCards(4));
+        const auto ordered = test_->getOrderedQuestions();
+        const QList<QuestionPtr> cards(ordered.begin(), ordered.end());
+        navigator_ = std::make_unique<FakeNavigator>(QStringList{"/", "/exams/full"}, kRootRoutes);
+        auto run = std::make_unique<TestPageModel>(*state_, RandomSource::seeded(7));
+        run->setModeName("full");
+        run->setNavigator(navigator_.get());
+        run->setAlertsProperty(alerts_.get());
+        run->setArguments({{"cards", QVariant::fromValue(ExamCards{cards[1], cards[3]})}});
+        run->start();
+        QVERIFY(!run->isRecorded());
+        QCOMPARE(run->initialQuestionCount(), 2);
+        play(*run, "wrr");
+        QCOMPARE(run->answerCount(), 2);
+        QCOMPARE(resultPushes(), 1);
+        QVERIFY((ExamCards{run->answers()[0].a, run->answers()[1].a} == ExamCards{cards[1], cards[3]})
+                || (ExamCards{run->answers()[0].a, run->answers()[1].a} == ExamCards{cards[3], cards[1]}));
+        const QVariantMap handedOver = navigator_->calls.back().arguments;
+        QCOMPARE(handedOver.value("recorded").toBool(), false);
+        QCOMPARE(handedOver.value("typed").toStringList(), (QStringList{"違う", ""}));
+
+        TestResultPageModel result(*library_);
+        result.setNavigator(navigator_.get());
+        result.setAlertsProperty(alerts_.get());
+        result.setArguments(handedOver);
+        QSignalSpy saved(&result, &TestResultPageModel::saveFinished);
+        result.setUp();
+        QVERIFY(!result.isRecorded());
+        QCOMPARE(result.scoreText(), QStringLiteral("正解率 50%"));
+        QCOMPARE(result.missedCards().size(), 1);
+
+        // Again runs the same two cards, still unrecorded.
+        result.again();
+        QCOMPARE(navigator_->calls.back().route, QStringLiteral("/exams/full"));
+        ExamCards again = navigator_->calls.back().arguments.value("cards").value<ExamCards>();
+        std::sort(again.begin(), again.end(), [](const QuestionPtr& a, const QuestionPtr& b) { return a->order() < b->order(); });
+        QCOMPARE(again, (ExamCards{cards[1], cards[3]}));
+
+        // Restarting from the pause keeps the cards too.
+        auto second = std::make_unique<TestPageModel>(*state_, RandomSource::seeded(3));
+        second->setModeName("full");
+        second->setNavigator(navigator_.get());
+        second->setAlertsProperty(alerts_.get());
+        second->setArguments(navigator_->calls.back().arguments);
+        second->start();
+        second->pause();
+        second->restart();
+        QCOMPARE(navigator_->calls.back().arguments.value("cards").value<ExamCards>().size(), 2);
+
+        // The store works in order: a write started here would be done before this read.
+        QVERIFY(await(library_->getAllRecords(test_))->isEmpty());
+        QCOMPARE(saved.size(), 0);
+        QVERIFY(!result.saveOutcome());
+        QCOMPARE(alerts_->calls.size(), std::size_t(1)); // the restart's confirmation, no error
+    }
+
     void resultButtons()
     {
         navigator_ = std::make_unique<FakeNavigator>(QStringList{"/", "/exams/lives", "/exams/result"}, kRootRoutes);
