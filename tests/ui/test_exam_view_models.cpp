@@ -334,6 +334,35 @@ private slots:
         QCOMPARE(run->missCount(), 1);
     }
 
+    // The settings page's two folding switches reach the check as they stand at each answer.
+    void foldingSwitchesAreReadAtEveryAnswer_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("kana");
+        QTest::newRow("katakana for hiragana") << "りんご" << "リンゴ" << true;
+        QTest::newRow("full-width for half-width") << "ABC12" << "ＡＢＣ１２" << false;
+    }
+
+    void foldingSwitchesAreReadAtEveryAnswer()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, typed);
+        QFETCH(bool, kana);
+        selectTestWith({{"問", answer}});
+        auto run = startRun(TestMode::practice);
+        run->_checkAnswer(typed);
+        QCOMPARE(run->missCount(), 1);
+        // The other switch does not let it pass.
+        kana ? test_->setIgnoreWidth(true) : test_->setIgnoreKana(true);
+        run->_checkAnswer(typed);
+        QVERIFY(run->isShowingAnswer());
+        kana ? test_->setIgnoreKana(true) : test_->setIgnoreWidth(true);
+        run->_checkAnswer(typed);
+        QVERIFY(!run->isShowingAnswer());
+        QCOMPARE(run->answerCount(), 2);
+    }
+
     void pausedRunsTakeNoAnswers()
     {
         selectTestWith(numberedCards(2));
