@@ -20,7 +20,7 @@ Flow {
             objectName: marked ? "mark_" + modelData.mark : "piece"
             implicitWidth: glyph.implicitWidth + (marked ? 2 : 0)
             implicitHeight: glyph.implicitHeight
-            radius: 3
+            // Square, so that neighbouring marks join into one band.
             color: marked ? Theme.accent : "transparent"
 
             Text {
