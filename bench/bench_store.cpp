@@ -110,6 +110,59 @@ void getAllRecordsStore(benchmark::State& state)
     }
 }
 
+// The statistics page's cards missed most often, over 10,000 runs of one test that each missed
+// 5 of its 200 cards, against reading those runs, which the page does as well.
+struct MissedRunsFixture : LibraryFixture {
+    static constexpr int kRuns = 10'000;
+    static constexpr int kTestCards = 200;
+    TestPtr test = storedTest();
+
+    MissedRunsFixture()
+    {
+        QList<QuestionPtr> cards;
+        for (int i = 0; i < kTestCards; ++i)
+            cards.append(std::make_shared<Question>(cardText(i), QStringList{}, i, cardText(i)));
+        await(library->upsertQuestions(cards, test));
+        commit([&](WriteTransaction& transaction) {
+            for (int run = 0; run < kRuns; ++run) {
+                auto record = std::make_shared<Record>(run % 2, instantFromMicroseconds(std::int64_t(run) * 1000));
+                transaction.put(record);
+                for (int k = 0; k < 20; ++k) {
+                    const QuestionPtr& card = cards[(run * 7 + k * 13) % kTestCards];
+                    if (k < 5)
+                        record->incorrectQuestions().add(card);
+                    else
+                        record->correctQuestions().add(card);
+                }
+                record->test().setValue(test);
+                record->test().save(transaction);
+                record->correctQuestions().save(transaction);
+                record->incorrectQuestions().save(transaction);
+            }
+        });
+    }
+};
+
+void mostMissedStore(benchmark::State& state)
+{
+    MissedRunsFixture fixture;
+    for (auto _ : state) {
+        const auto counts = await(fixture.library->getMostMissedQuestions(fixture.test, 10));
+        if (!counts || counts->size() != 10)
+            state.SkipWithError("getMostMissedQuestions failed");
+    }
+}
+
+void mostMissedRecords(benchmark::State& state)
+{
+    MissedRunsFixture fixture;
+    for (auto _ : state) {
+        const auto records = await(fixture.library->getAllRecords(fixture.test));
+        if (!records || records->size() != MissedRunsFixture::kRuns)
+            state.SkipWithError("getAllRecords failed");
+    }
+}
+
 void loadQuestionsStore(benchmark::State& state)
 {
     LibraryFixture fixture;
@@ -256,12 +309,15 @@ BENCHMARK(getAllRecordsStore)->Name("getAllRecords_10k_of_100k/store")->Unit(ben
 BENCHMARK(getAllRecordsSqlite)->Name("getAllRecords_10k_of_100k/sqlite")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(loadQuestionsStore)->Name("loadQuestions_10k/store")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(loadQuestionsSqlite)->Name("loadQuestions_10k/sqlite")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(mostMissedStore)->Name("mostMissed_10k_runs/store")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(mostMissedRecords)->Name("mostMissed_10k_runs/records")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter("sqlite");
+    // The cards missed most often are read beside the runs themselves, so those are their measure.
+    RatioReporter reporter({{"mostMissed_10k_runs", "records"}}, "sqlite");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -2,6 +2,7 @@
 
 #include "app_state_access.h"
 #include "data/file_utils.h"
+#include "marked_answer.h"
 #include "model/store_error.h"
 #include "navigator.h"
 
@@ -48,6 +49,20 @@ void TestPageModel::setModeName(const QString& modeName)
     emit modeChanged();
 }
 
+void TestPageModel::setArguments(const QVariantMap& arguments)
+{
+    // Like the mode, the cards belong to the run.
+    if (started_ || arguments == arguments_)
+        return;
+    arguments_ = arguments;
+    emit argumentsChanged();
+}
+
+bool TestPageModel::isRecorded() const
+{
+    return arguments_.value(QStringLiteral("cards")).metaType() != QMetaType::fromType<ExamCards>();
+}
+
 void TestPageModel::setNavigator(QObject* navigator)
 {
     if (navigator == navigator_)
@@ -68,7 +83,10 @@ void TestPageModel::start()
         return;
     started_ = true;
     test_ = appState_.selectedTest();
-    if (test_) {
+    const QVariant cards = arguments_.value(QStringLiteral("cards"));
+    if (cards.metaType() == QMetaType::fromType<ExamCards>()) {
+        _questions = cards.value<ExamCards>();
+    } else if (test_) {
         try {
             _questions = test_->questions().values();
         } catch (const StoreError& error) {
@@ -146,6 +164,7 @@ void TestPageModel::_checkAnswer(const QString& input)
         if (!_isShowingAnswer)
             ++_missCount;
         _isShowingAnswer = true;
+        noteWrongAnswer(*question, input, *test);
         emit runChanged();
         raiseShake();
         emit focusRequested();
@@ -160,10 +179,23 @@ void TestPageModel::_checkAnswer(const QString& input)
         _showNextQuestion();
 }
 
+void TestPageModel::noteWrongAnswer(const Question& question, const QString& input, const Test& test)
+{
+    typedText_ = input;
+    typedAnswers_.last() = input;
+    // Worked out once per miss, not at every redraw.
+    const NearestAnswer nearest = nearestAnswer(question, input, test.flipTerms(), AnswerFolding::of(test));
+    typedPieces_ = MarkedAnswer::typedPieces(nearest);
+    nearestPieces_ = MarkedAnswer::expectedPieces(nearest);
+}
+
 void TestPageModel::_showNextQuestion()
 {
     drawQuestion();
     _isShowingAnswer = false;
+    typedText_.clear();
+    typedPieces_.clear();
+    nearestPieces_.clear();
     emit runChanged();
     emit focusRequested();
 }
@@ -175,7 +207,9 @@ void TestPageModel::_showResults()
     if (Navigator* navigator = rootNavigator()) {
         navigator->push(kResultRoute, {{QStringLiteral("questions"), QVariant::fromValue(_answers)},
                                        {QStringLiteral("mode"), QVariant::fromValue(mode_)},
-                                       {QStringLiteral("test"), QVariant::fromValue(test_)}});
+                                       {QStringLiteral("test"), QVariant::fromValue(test_)},
+                                       {QStringLiteral("typed"), typedAnswers_},
+                                       {QStringLiteral("recorded"), isRecorded()}});
     }
 }
 
@@ -210,8 +244,9 @@ void TestPageModel::restart()
 {
     showConfirmationDialog(
         [self = QPointer(this)] {
+            // The same cards again: a run of missed cards stays one.
             if (Navigator* navigator = self ? self->rootNavigator() : nullptr)
-                navigator->replace(examRoute(self->mode_));
+                navigator->replace(examRoute(self->mode_), self->arguments_);
         },
         {QStringLiteral(u"テストをやり直しますか？"), kNotRecorded, QStringLiteral(u"やり直す"),
          ConfirmationType::custom});
@@ -226,8 +261,10 @@ void TestPageModel::exitPractice()
 void TestPageModel::drawQuestion()
 {
     const QuestionPtr question = generateRandomQuestion(mode_, _questions);
-    if (question)
+    if (question) {
         _answers.append({question, false});
+        typedAnswers_.append(QString());
+    }
     imageSources_ = imageSourcesOf(question);
 }
 

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace rembrix {
@@ -17,11 +19,15 @@ class Navigator;
 
 // The state of a run on the test page: the pool, the answers so far, the misses and what the
 // page shows. The mode is set once, from the route; the run starts when QML has set it up.
+// A route argument "cards" (ExamCards) runs those cards instead of the whole test; such a run
+// is not recorded.
 class TestPageModel : public QObject, public QQmlParserStatus, public AlertMixin, public ExamMixin {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString mode READ modeName WRITE setModeName NOTIFY modeChanged)
+    Q_PROPERTY(QVariantMap arguments READ arguments WRITE setArguments NOTIFY argumentsChanged)
+    Q_PROPERTY(bool isRecorded READ isRecorded NOTIFY argumentsChanged)
     Q_PROPERTY(QObject* navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
     Q_PROPERTY(QObject* alerts READ alerts WRITE setAlertsProperty NOTIFY alertsChanged)
 
@@ -43,6 +49,10 @@ class TestPageModel : public QObject, public QQmlParserStatus, public AlertMixin
     Q_PROPERTY(QString hint READ hint NOTIFY runChanged)
     Q_PROPERTY(bool shouldShake READ shouldShake NOTIFY shouldShakeChanged)
     Q_PROPERTY(bool isFinished READ isFinished NOTIFY runChanged)
+    // After a miss: the last wrong answer and the accepted answer nearest to it, in pieces.
+    Q_PROPERTY(QString typedText READ typedText NOTIFY runChanged)
+    Q_PROPERTY(QVariantList typedPieces READ typedPieces NOTIFY runChanged)
+    Q_PROPERTY(QVariantList nearestPieces READ nearestPieces NOTIFY runChanged)
 
 public:
     explicit TestPageModel(QObject* parent = nullptr);
@@ -51,6 +61,10 @@ public:
     QString modeName() const { return name(mode_); }
     void setModeName(const QString& modeName);
     TestMode mode() const { return mode_; }
+    QVariantMap arguments() const { return arguments_; }
+    void setArguments(const QVariantMap& arguments);
+    // False for a run of some of the test's cards only.
+    bool isRecorded() const;
 
     QObject* navigator() const { return navigator_; }
     void setNavigator(QObject* navigator);
@@ -77,9 +91,14 @@ public:
     QString hint() const;
     bool shouldShake() const { return _shouldShake; }
     bool isFinished() const { return finished_; }
+    QString typedText() const { return typedText_; }
+    QVariantList typedPieces() const { return typedPieces_; }
+    QVariantList nearestPieces() const { return nearestPieces_; }
 
     const ExamAnswers& answers() const { return _answers; }
     const QList<QuestionPtr>& pool() const { return _questions; }
+    // The last wrong answer typed for each entry of answers(); empty where none was.
+    const QStringList& typedAnswers() const { return typedAnswers_; }
 
     // The answer field's submission.
     Q_INVOKABLE void _checkAnswer(const QString& input);
@@ -96,6 +115,7 @@ public:
 
 signals:
     void modeChanged();
+    void argumentsChanged();
     void navigatorChanged();
     void alertsChanged();
     void runChanged();
@@ -109,6 +129,7 @@ private:
     void _showResults();
     void drawQuestion();
     void raiseShake();
+    void noteWrongAnswer(const Question& question, const QString& input, const Test& test);
     QStringList imageSourcesOf(const QuestionPtr& question) const;
     QuestionPtr currentQuestion() const;
     TestPtr currentTest() const;
@@ -116,12 +137,18 @@ private:
 
     AppState& appState_;
     TestMode mode_ = TestMode::full;
+    QVariantMap arguments_;
     QPointer<QObject> navigator_;
     TestPtr test_;
     bool started_ = false;
     bool finished_ = false;
     // Looked up once per card drawn, not at every redraw.
     QStringList imageSources_;
+    // The card on screen's last wrong answer, and how it lines up with the nearest answer.
+    QString typedText_;
+    QVariantList typedPieces_;
+    QVariantList nearestPieces_;
+    QStringList typedAnswers_;
 
     QList<QuestionPtr> _questions;
     int _initialQuestionCount = 0;

@@ -78,6 +78,10 @@ void TestResultPageModel::setUp()
     }
     _questions = questions.value<ExamAnswers>();
     _mode = *mode;
+    // The test the run was taken from, as the test page passed it on.
+    test_ = arguments_.value(QStringLiteral("test")).value<TestPtr>();
+    recorded_ = arguments_.value(QStringLiteral("recorded"), true).toBool();
+    missed_ = MissedCard::of(_questions, arguments_.value(QStringLiteral("typed")).toStringList());
     _initResults();
 }
 
@@ -88,6 +92,12 @@ void TestResultPageModel::_initResults()
     _score = getPercentageScore(_questions);
     emit resultsChanged();
 
+    if (recorded_)
+        startSaving();
+}
+
+void TestResultPageModel::startSaving()
+{
     // The save outlives the page: it reports to the window's dialogs, not to this page, so a
     // failure that arrives after the user has moved on is still shown over whatever screen is
     // current. Losing a run silently would let the user believe it was kept.
@@ -95,9 +105,7 @@ void TestResultPageModel::_initResults()
     const QPointer<TestResultPageModel> self(this);
     // Continued on the application, which outlives every window: a continuation whose context
     // has gone would never finish.
-    // The test the run was taken from, as the test page passed it on.
-    const TestPtr test = arguments_.value(QStringLiteral("test")).value<TestPtr>();
-    (test ? saveResult(_questions, test, _mode, library_) : saveResult(_questions, _mode, library_))
+    (test_ ? saveResult(_questions, test_, _mode, library_) : saveResult(_questions, _mode, library_))
         .then(QCoreApplication::instance(), [presenter, self](bool stored) {
             if (self) {
                 self->saveOutcome_ = stored;
@@ -117,10 +125,48 @@ QString TestResultPageModel::scoreText() const
     return isReady() ? QStringLiteral(u"正解率 %1%").arg(*_score) : QString();
 }
 
+QVariantList TestResultPageModel::missedCards() const
+{
+    // Shown as the run asked them: a flipped test asks the answer side.
+    const bool flipped = test_ && test_->flipTerms();
+    QVariantList cards;
+    for (const MissedCard& missed : missed_) {
+        const Question& card = *missed.card;
+        cards.append(QVariantMap{{QStringLiteral("question"), flipped ? card.answer() : card.question()},
+                                 {QStringLiteral("answer"), flipped ? card.question() : card.answer()},
+                                 {QStringLiteral("typed"), missed.typed}});
+    }
+    return cards;
+}
+
 void TestResultPageModel::again()
 {
-    if (Navigator* navigator = rootNavigator())
+    Navigator* navigator = rootNavigator();
+    if (!navigator)
+        return;
+    if (recorded_) {
         navigator->replace(QStringLiteral("/exams/") + name(_mode));
+        return;
+    }
+    // A run of some cards goes again over the same cards.
+    ExamCards cards;
+    for (const Pair<QuestionPtr, bool>& answer : _questions) {
+        if (!cards.contains(answer.a))
+            cards.append(answer.a);
+    }
+    navigator->replace(QStringLiteral("/exams/") + name(_mode), {{QStringLiteral("cards"), QVariant::fromValue(cards)}});
+}
+
+void TestResultPageModel::repeatMissed()
+{
+    Navigator* navigator = rootNavigator();
+    if (!navigator || missed_.isEmpty())
+        return;
+    ExamCards cards;
+    for (const MissedCard& missed : missed_)
+        cards.append(missed.card);
+    navigator->replace(QStringLiteral("/exams/") + name(TestMode::full),
+                       {{QStringLiteral("cards"), QVariant::fromValue(cards)}});
 }
 
 void TestResultPageModel::close()

@@ -4,10 +4,12 @@
 #include "app_state.h"
 #include "exam/exam_answers.h"
 #include "exam/exam_result_mixin.h"
+#include "exam/missed_card.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,8 +18,9 @@ namespace rembrix {
 class Navigator;
 
 // The outcome of a finished run. On setting up it reads the route's "questions", "mode" and,
-// when given, "test" (the test the run was taken from), counts the score and starts storing
-// the run, once per page, without waiting for the store.
+// when given, "test" (the test the run was taken from), "typed" (the last wrong answer of each
+// entry) and "recorded" (false for a run of some cards only), counts the score and starts
+// storing a recorded run, once per page, without waiting for the store.
 class TestResultPageModel : public QObject, public QQmlParserStatus, public AlertMixin, public ExamResultMixin {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -32,6 +35,9 @@ class TestResultPageModel : public QObject, public QQmlParserStatus, public Aler
     Q_PROPERTY(int questionCount READ questionCount NOTIFY resultsChanged)
     Q_PROPERTY(int score READ score NOTIFY resultsChanged)
     Q_PROPERTY(QString scoreText READ scoreText NOTIFY resultsChanged)
+    Q_PROPERTY(bool isRecorded READ isRecorded NOTIFY resultsChanged)
+    // Maps {question, answer, typed}: each card missed in the run, as the run showed it.
+    Q_PROPERTY(QVariantList missedCards READ missedCards NOTIFY resultsChanged)
 
 public:
     explicit TestResultPageModel(QObject* parent = nullptr);
@@ -54,6 +60,8 @@ public:
     int score() const { return _score.value_or(-1); }
     QString scoreText() const;
     TestMode mode() const { return _mode; }
+    bool isRecorded() const { return recorded_; }
+    QVariantList missedCards() const;
 
     // What the save reported, once it has: for the tests and nothing else.
     std::optional<bool> saveOutcome() const { return saveOutcome_; }
@@ -62,6 +70,8 @@ public:
     Q_INVOKABLE void again();
     // Close: a new home page on top of everything.
     Q_INVOKABLE void close();
+    // A full run of the missed cards alone, unrecorded, replacing this page.
+    Q_INVOKABLE void repeatMissed();
 
     void classBegin() override {}
     void componentComplete() override { setUp(); }
@@ -75,12 +85,16 @@ signals:
 
 private:
     void _initResults();
+    void startSaving();
     Navigator* rootNavigator() const;
 
     Library& library_;
     QVariantMap arguments_;
     QPointer<QObject> navigator_;
     std::optional<bool> saveOutcome_;
+    bool recorded_ = true;
+    TestPtr test_;
+    QList<MissedCard> missed_;
 
     ExamAnswers _questions;
     TestMode _mode = TestMode::lives;

@@ -5,7 +5,7 @@
 
 namespace rembrix {
 
-// The selected test's settings: its name, its two answer options and its deletion. Every
+// The selected test's settings: its name, its answer options and its deletion. Every
 // change is written at once.
 class TestSettingsSubpageModel : public PageModel {
     Q_OBJECT
@@ -14,6 +14,8 @@ class TestSettingsSubpageModel : public PageModel {
     Q_PROPERTY(QString title READ title NOTIFY testChanged)
     Q_PROPERTY(bool allowError READ allowError WRITE setAllowError NOTIFY testChanged)
     Q_PROPERTY(bool flipTerms READ flipTerms WRITE setFlipTerms NOTIFY testChanged)
+    Q_PROPERTY(bool ignoreWidth READ ignoreWidth WRITE setIgnoreWidth NOTIFY testChanged)
+    Q_PROPERTY(bool ignoreKana READ ignoreKana WRITE setIgnoreKana NOTIFY testChanged)
 
 public:
     explicit TestSettingsSubpageModel(QObject* parent = nullptr);
@@ -22,9 +24,13 @@ public:
     QString title() const { return test_ ? test_->title() : QString(); }
     bool allowError() const { return test_ && test_->allowError(); }
     bool flipTerms() const { return test_ && test_->flipTerms(); }
+    bool ignoreWidth() const { return test_ && test_->ignoreWidth(); }
+    bool ignoreKana() const { return test_ && test_->ignoreKana(); }
 
     void setAllowError(bool value);
     void setFlipTerms(bool value);
+    void setIgnoreWidth(bool value);
+    void setIgnoreKana(bool value);
     // The rename button: the title dialog, then _editTestTitle.
     Q_INVOKABLE void renameTest();
     // The delete button: the confirmation, then _deleteTest.

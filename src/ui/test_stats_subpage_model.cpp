@@ -5,6 +5,7 @@
 #include "navigator.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLoggingCategory>
 
 namespace rembrix {
@@ -49,6 +50,35 @@ void TestStatsSubpageModel::start()
             if (self && records)
                 self->showRecords(*records);
         });
+    // Counted by the store on its own thread, so that ten thousand runs keep the page quick.
+    appState_.library().getMostMissedQuestions(_test, kMostMissedShown).then(
+        QCoreApplication::instance(), [self = QPointer(this)](std::optional<std::vector<LinkCount>> counts) {
+            if (self && counts)
+                self->showMostMissed(*counts);
+        });
+}
+
+void TestStatsSubpageModel::showMostMissed(const std::vector<LinkCount>& counts)
+{
+    QHash<ObjectId, QuestionPtr> cards;
+    try {
+        for (const QuestionPtr& card : _test->questions().values())
+            cards.insert(card->id(), card);
+    } catch (const StoreError& error) {
+        qCWarning(lcStats) << "cannot read the cards:" << error.what();
+        return;
+    }
+    mostMissedLines_.clear();
+    for (const LinkCount& count : counts) {
+        // A card deleted since is gone from the runs too; one not yet read here is skipped.
+        const QuestionPtr card = cards.value(count.target);
+        if (!card)
+            continue;
+        mostMissedLines_.append(QVariantMap{{QStringLiteral("question"), card->question()},
+                                            {QStringLiteral("count"), QStringLiteral(u"%1回").arg(count.count)}});
+    }
+    isMissedLoaded_ = true;
+    emit mostMissedChanged();
 }
 
 void TestStatsSubpageModel::_pushNewTestDetail()

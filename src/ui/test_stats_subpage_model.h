@@ -4,6 +4,7 @@
 #include "app_state.h"
 #include "exam/record_mixin.h"
 #include "model/test_mode.h"
+#include "store/link_count.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,6 +33,9 @@ class TestStatsSubpageModel : public QObject, public QQmlParserStatus, public Al
     // One entry per run, newest first: {"date": "24.03.05 14:07", "count": "7/10問"}.
     Q_PROPERTY(QVariantList fullLines READ fullLines NOTIFY recordsChanged)
     Q_PROPERTY(QVariantList livesLines READ livesLines NOTIFY recordsChanged)
+    // The cards missed most often over all runs, most first: {"question", "count": "3回"}.
+    Q_PROPERTY(bool isMissedLoaded READ isMissedLoaded NOTIFY mostMissedChanged)
+    Q_PROPERTY(QVariantList mostMissedLines READ mostMissedLines NOTIFY mostMissedChanged)
 
 public:
     explicit TestStatsSubpageModel(QObject* parent = nullptr);
@@ -50,6 +54,9 @@ public:
     static QString livesLabel() { return label(TestMode::lives); }
     QVariantList fullLines() const { return fullLines_; }
     QVariantList livesLines() const { return livesLines_; }
+    bool isMissedLoaded() const { return isMissedLoaded_; }
+    QVariantList mostMissedLines() const { return mostMissedLines_; }
+    static constexpr int kMostMissedShown = 10;
 
     // "c/c+i問" for one run; reads the record's two sets from the store the first time.
     static QString countText(Record& record);
@@ -61,11 +68,13 @@ signals:
     void navigatorChanged();
     void alertsChanged();
     void recordsChanged();
+    void mostMissedChanged();
 
 private:
     void _pushNewTestDetail();
     void showRecords(const QList<RecordPtr>& records);
     static QVariantList linesOf(const QList<RecordPtr>& records);
+    void showMostMissed(const std::vector<LinkCount>& counts);
 
     AppState& appState_;
     QPointer<QObject> navigator_;
@@ -74,6 +83,8 @@ private:
     bool isLoaded_ = false;
     QVariantList fullLines_;
     QVariantList livesLines_;
+    bool isMissedLoaded_ = false;
+    QVariantList mostMissedLines_;
 };
 
 } // namespace rembrix

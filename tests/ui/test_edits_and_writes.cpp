@@ -196,6 +196,8 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::newRow("allowError") << "allowError";
         QTest::newRow("flipTerms") << "flipTerms";
+        QTest::newRow("ignoreWidth") << "ignoreWidth";
+        QTest::newRow("ignoreKana") << "ignoreKana";
         QTest::newRow("title") << "title";
     }
 
@@ -220,7 +222,8 @@ private slots:
             QCOMPARE(test->title(), QStringLiteral("t"));
             QCOMPARE(titlesShown, 2); // the new title, then the stored one again
         } else {
-            QCOMPARE(change == "allowError" ? test->allowError() : test->flipTerms(), false);
+            const QList<bool> flags{test->allowError(), test->flipTerms(), test->ignoreWidth(), test->ignoreKana()};
+            QCOMPARE(flags, (QList<bool>{false, false, false, false}));
         }
     }
 

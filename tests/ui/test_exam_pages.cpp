@@ -10,10 +10,13 @@
 #include "support/ui_harness.h"
 #include "test_page_model.h"
 
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QQuickItem>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(RembrixPlugin)
 
@@ -83,6 +86,59 @@ class ExamPagesTest : public QObject {
     void waitForShakeToEnd() { QTRY_VERIFY(!onPage("answerShaker", false)->property("shaking").toBool()); }
 
     void sendToField(QInputMethodEvent& event) { QCoreApplication::sendEvent(onPage("answerField"), &event); }
+
+    // The texts of the visible items under an item.
+    static QStringList textsIn(QQuickItem* item)
+    {
+        QStringList texts;
+        if (!item || !item->isVisible())
+            return texts;
+        if (const QVariant text = item->property("text"); text.isValid())
+            texts.append(text.toString());
+        for (QQuickItem* child : item->childItems())
+            texts += textsIn(child);
+        return texts;
+    }
+
+    // What an input method hands over in one piece, as it does for an emoji.
+    void commit(const QString& text)
+    {
+        QInputMethodEvent committed;
+        committed.setCommitString(text);
+        sendToField(committed);
+        QTest::keyClick(app_->window(), Qt::Key_Return);
+    }
+
+    // The characters of a marked line as shown, in order: a marked one in brackets behind the
+    // sign of its mark ("+" added, "~" changed, "-" missing), each drawn on the accent colour.
+    QString shownPieces(const char* lineName) const
+    {
+        static const QHash<QString, QChar> signs{{"mark_added", u'+'}, {"mark_changed", u'~'}, {"mark_missing", u'-'}};
+        QQuickItem* line = onPage(lineName);
+        if (!line)
+            return QStringLiteral("<no %1>").arg(QLatin1String(lineName));
+        QList<QQuickItem*> pieces;
+        for (QQuickItem* child : line->childItems()) {
+            if (rembrix::testing::findItem(child, QStringLiteral("pieceText"), false))
+                pieces.append(child);
+        }
+        // In reading order, as the lines wrap.
+        std::sort(pieces.begin(), pieces.end(), [](QQuickItem* a, QQuickItem* b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        QString shown;
+        for (QQuickItem* piece : pieces) {
+            const QString text = rembrix::testing::textOf(rembrix::testing::findItem(piece, QStringLiteral("pieceText"), false));
+            if (!signs.contains(piece->objectName())) {
+                shown += text;
+                continue;
+            }
+            if (piece->property("color").value<QColor>() != QColor(QStringLiteral("#EF626C")))
+                return QStringLiteral("<%1 not on the accent colour>").arg(text);
+            shown += QStringLiteral("(%1%2)").arg(signs.value(piece->objectName())).arg(text);
+        }
+        return shown;
+    }
 
 private slots:
     void initTestCase()
@@ -183,6 +239,55 @@ private slots:
         QVERIFY(!app_->find(QStringLiteral("dialogTitle")));
     }
 
+    void aMissShowsWhatWasTypedAgainstTheNearestAnswer_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("typedShown");
+        QTest::addColumn<QString>("nearestShown");
+        QTest::newRow("kana") << "りんご" << "りんこ" << "りん(~こ)" << "りん(~ご)";
+        QTest::newRow("left out and added") << "[お]茶・ティー" << "ティ一ー" << "ティ(+一)ー" << "ティー";
+        QTest::newRow("missing") << "林檎" << "林" << "林" << "林(-檎)";
+        QTest::newRow("emoji") << "😀🍎" << "😀🍏" << "😀(~🍏)" << "😀(~🍎)";
+        QTest::newRow("skin tone") << "👍🏽OK" << "👍OK" << "(~👍)OK" << "(~👍🏽)OK";
+    }
+
+    void aMissShowsWhatWasTypedAgainstTheNearestAnswer()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, typed);
+        QFETCH(QString, typedShown);
+        QFETCH(QString, nearestShown);
+        startRun("practice", {{"問題", answer}});
+        commit(typed);
+
+        QVERIFY(onPage("answerView"));
+        QCOMPARE(textOn("answerViewText"), answer);
+        QVERIFY(onPage("typedAnswer"));
+        QVERIFY(!onPage("typedNothing"));
+        QTRY_COMPARE(shownPieces("typedAnswer"), typedShown);
+        QCOMPARE(shownPieces("nearestAnswer"), nearestShown);
+        const QStringList labels = textsIn(onPage("answerComparison"));
+        QVERIFY2(labels.contains(QStringLiteral("あなたの答え")) && labels.contains(QStringLiteral("最も近い正解")),
+                 qPrintable(labels.join(u'|')));
+
+        // Retyped right: the next card shows no comparison.
+        waitForShakeToEnd();
+        commit(answer);
+        QVERIFY(!onPage("answerView"));
+        QCOMPARE(textOn("questionCounter"), QStringLiteral("2"));
+    }
+
+    void anEmptyMissSaysNothingWasTyped()
+    {
+        startRun("practice", {{"問題", "はい"}});
+        type(QString());
+        QVERIFY(onPage("typedNothing"));
+        QCOMPARE(textOn("typedNothing"), QStringLiteral("（空欄）"));
+        QVERIFY(!onPage("typedAnswer"));
+        QTRY_COMPARE(shownPieces("nearestAnswer"), QStringLiteral("(-は)(-い)"));
+    }
+
     void flippedCardsShowTheAnswerSide()
     {
         startRun("practice", {{"dog", "犬"}}, TestFlags{.allowError = false, .flipTerms = true});
@@ -253,6 +358,46 @@ private slots:
         QVERIFY(!onPage("largeScore"));
         QCOMPARE(textOn("scoreRate"), QStringLiteral("正解率 20%"));
         QTRY_COMPARE(await(DataManager::getAllRecords(test_)).value_or(QList<RecordPtr>{}).size(), 1);
+    }
+
+    void missedCardsAreListedAndRunAgainWithoutARecord()
+    {
+        startRun("full", {{"犬", "dog"}, {"猫", "cat"}, {"鳥", "bird"}});
+        const QString missed = textOn("questionText");
+        answerWrong();
+        answerRight();
+        answerRight();
+        answerRight();
+
+        QTRY_COMPARE(currentPageName(), QStringLiteral("testResultPage"));
+        QVERIFY(!onPage("notRecordedNote"));
+        QVERIFY(onPage("missedCards"));
+        QCOMPARE(textOn("missedHeading"), QStringLiteral("間違えた問題"));
+        QTRY_COMPARE(onPage("missedList")->property("count").toInt(), 1);
+        QCOMPARE(textOn("missedQuestion"), missed);
+        QCOMPARE(textOn("missedAnswer"), answers_.value(missed));
+        QCOMPARE(textOn("missedTyped"), QStringLiteral("ちがう"));
+        QCOMPARE(rembrix::testing::textOf(rembrix::testing::findItem(onPage("repeatMissedButton"), QStringLiteral("caption"))),
+                 QStringLiteral("間違えた問題をもう一度"));
+        QTRY_COMPARE(await(DataManager::getAllRecords(test_)).value_or(QList<RecordPtr>{}).size(), 1);
+
+        settle();
+        rembrix::testing::click(onPage("repeatMissedButton"));
+        QTRY_COMPARE(currentPageName(), QStringLiteral("testPage"));
+        settle();
+        QCOMPARE(textOn("questionTotal"), QStringLiteral("1"));
+        QCOMPARE(textOn("questionText"), missed);
+        QTRY_VERIFY(onPage("answerField")->hasActiveFocus());
+        answerRight();
+
+        QTRY_COMPARE(currentPageName(), QStringLiteral("testResultPage"));
+        QCOMPARE(textOn("scoreRate"), QStringLiteral("正解率 100%"));
+        QVERIFY(onPage("notRecordedNote"));
+        QCOMPARE(textOn("notRecordedNote"), QStringLiteral("この練習は記録されません"));
+        QVERIFY(!onPage("missedCards"));
+        // The store writes in order, so a record of the repeat would be there by now.
+        QCOMPARE(await(DataManager::getAllRecords(test_))->size(), 1);
+        QCOMPARE(await(DataManager::getAllRecords(test_))->first()->incorrectQuestions().size(), 1);
     }
 
     void pauseHidesTheQuestionAndResumeGivesTheFieldFocus()

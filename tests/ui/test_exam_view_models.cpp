@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSignalSpy>
 #include <QUrl>
 #include <QTemporaryDir>
@@ -22,6 +23,8 @@ using rembrix::testing::await;
 using rembrix::testing::FakeAlertPresenter;
 using rembrix::testing::FakeNavigator;
 using Move = FakeNavigator::Move;
+
+Q_DECLARE_METATYPE(rembrix::TestFlags)
 
 namespace {
 
@@ -47,6 +50,21 @@ QString flagsOf(const ExamAnswers& answers)
     for (const auto& answer : answers)
         flags += answer.b ? u'T' : u'F';
     return flags;
+}
+
+// Answer-view pieces as text, one piece at a time: a marked piece in brackets behind the sign
+// of its mark, "+" added, "~" changed, "-" missing; "(~😀)" is one piece, "(~a)(~b)" two.
+QString piecesText(const QVariantList& pieces)
+{
+    static const QHash<QString, QChar> signs{{"added", u'+'}, {"changed", u'~'}, {"missing", u'-'}};
+    QString text;
+    for (const QVariant& piece : pieces) {
+        const QVariantMap map = piece.toMap();
+        const QString mark = map.value("mark").toString();
+        text += mark.isEmpty() ? map.value("text").toString()
+                               : QStringLiteral("(%1%2)").arg(signs.value(mark)).arg(map.value("text").toString());
+    }
+    return text;
 }
 
 } // namespace
@@ -237,6 +255,61 @@ private slots:
         QCOMPARE(shakes.size(), 4);
     }
 
+    void aMissIsLinedUpWithTheNearestAnswer_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<TestFlags>("flags");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("typedPieces");
+        QTest::addColumn<QString>("nearestPieces");
+        const TestFlags none{};
+        QTest::newRow("kana changed") << "りんご" << none << "りんこ" << "りん(~こ)" << "りん(~ご)";
+        QTest::newRow("kanji changed") << "東京" << none << "東都" << "東(~都)" << "東(~京)";
+        QTest::newRow("missing") << "abc" << none << "ac" << "ac" << "a(-b)c";
+        QTest::newRow("added") << "東京" << none << "東京都" << "東京(+都)" << "東京";
+        QTest::newRow("nothing typed") << "りんご" << none << "" << "" << "(-り)(-ん)(-ご)";
+        // The nearest alternative, written without brackets, not the stored text.
+        QTest::newRow("alternatives") << "[お]茶・ティー" << none << "お菜" << "お(~菜)" << "お(~茶)";
+        QTest::newRow("flipped") << "犬" << TestFlags{.flipTerms = true} << "犬小屋" << "犬(+小)(+屋)" << "犬";
+        QTest::newRow("kana folded") << "リンゴ" << TestFlags{.ignoreKana = true} << "りんこ" << "りん(~こ)"
+                                     << "リン(~ゴ)";
+        // Whole characters: a surrogate pair, an emoji with its skin tone, a kana with its
+        // combining sound mark.
+        QTest::newRow("emoji") << "😀🍎" << none << "😀🍏" << "😀(~🍏)" << "😀(~🍎)";
+        QTest::newRow("skin tone") << "👍🏽OK" << none << "👍OK" << "(~👍)OK" << "(~👍🏽)OK";
+        QTest::newRow("combining mark") << "か\u3099き" << none << "かき" << "(~か)き" << "(~か\u3099)き";
+    }
+
+    void aMissIsLinedUpWithTheNearestAnswer()
+    {
+        QFETCH(QString, answer);
+        QFETCH(TestFlags, flags);
+        QFETCH(QString, typed);
+        QFETCH(QString, typedPieces);
+        QFETCH(QString, nearestPieces);
+        // A flipped card expects its question side.
+        selectTestWith({flags.flipTerms ? CardText{answer, QStringLiteral("dog")} : CardText{QStringLiteral("問"), answer}},
+                       flags);
+        auto run = startRun(TestMode::practice);
+        QCOMPARE(run->typedPieces(), QVariantList{});
+
+        run->_checkAnswer(QStringLiteral("x"));
+        run->_checkAnswer(typed);
+        QCOMPARE(run->typedText(), typed); // the last wrong answer, not the first
+        QCOMPARE(piecesText(run->typedPieces()), typedPieces);
+        QCOMPARE(piecesText(run->nearestPieces()), nearestPieces);
+        QCOMPARE(run->typedAnswers(), QStringList{typed});
+
+        // The next card starts clean; the missed one keeps what was typed for it. The stored text
+        // as a whole is always accepted.
+        run->_checkAnswer(run->expectedText());
+        QVERIFY(!run->isShowingAnswer());
+        QCOMPARE(run->typedText(), QString());
+        QCOMPARE(run->typedPieces(), QVariantList{});
+        QCOMPARE(run->nearestPieces(), QVariantList{});
+        QCOMPARE(run->typedAnswers(), (QStringList{typed, QString()}));
+    }
+
     void flippedCardsAskTheOtherSide()
     {
         selectTestWith({{"dog", "犬"}}, TestFlags{.allowError = false, .flipTerms = true});
@@ -259,6 +332,35 @@ private slots:
         run->_checkAnswer(QStringLiteral("ありがとうございまス"));
         QVERIFY(!run->isShowingAnswer());
         QCOMPARE(run->missCount(), 1);
+    }
+
+    // The settings page's two folding switches reach the check as they stand at each answer.
+    void foldingSwitchesAreReadAtEveryAnswer_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("kana");
+        QTest::newRow("katakana for hiragana") << "りんご" << "リンゴ" << true;
+        QTest::newRow("full-width for half-width") << "ABC12" << "ＡＢＣ１２" << false;
+    }
+
+    void foldingSwitchesAreReadAtEveryAnswer()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, typed);
+        QFETCH(bool, kana);
+        selectTestWith({{"問", answer}});
+        auto run = startRun(TestMode::practice);
+        run->_checkAnswer(typed);
+        QCOMPARE(run->missCount(), 1);
+        // The other switch does not let it pass.
+        kana ? test_->setIgnoreWidth(true) : test_->setIgnoreKana(true);
+        run->_checkAnswer(typed);
+        QVERIFY(run->isShowingAnswer());
+        kana ? test_->setIgnoreKana(true) : test_->setIgnoreWidth(true);
+        run->_checkAnswer(typed);
+        QVERIFY(!run->isShowingAnswer());
+        QCOMPARE(run->answerCount(), 2);
     }
 
     void pausedRunsTakeNoAnswers()
@@ -467,6 +569,105 @@ private slots:
         result.reset();
         QTRY_COMPARE(alerts_->calls.size(), std::size_t(1));
         QVERIFY(alerts_->calls.front().errorType == ErrorType::save);
+    }
+
+    void missedCardsAreListedOnceWithTheirLastAnswer_data()
+    {
+        QTest::addColumn<bool>("flipTerms");
+        QTest::newRow("as written") << false;
+        QTest::newRow("flipped") << true;
+    }
+
+    void missedCardsAreListedOnceWithTheirLastAnswer()
+    {
+        QFETCH(bool, flipTerms);
+        selectTestWith(numberedCards(3), TestFlags{.flipTerms = flipTerms});
+        const auto ordered = test_->getOrderedQuestions();
+        const QList<QuestionPtr> cards(ordered.begin(), ordered.end());
+        // A lives run: card 1 missed twice, card 2 right twice, card 3 missed once with nothing typed.
+        const ExamAnswers answers{{cards[0], false}, {cards[1], true}, {cards[0], false}, {cards[2], false},
+                                  {cards[1], true}};
+        TestResultPageModel result(*library_);
+        result.setNavigator(navigator_.get());
+        result.setArguments({{"questions", QVariant::fromValue(answers)},
+                             {"mode", QVariant::fromValue(TestMode::lives)},
+                             {"test", QVariant::fromValue(test_)},
+                             {"typed", QStringList{"答え", "", "答1x", ""}}});
+        QSignalSpy saved(&result, &TestResultPageModel::saveFinished);
+        result.setUp();
+
+        QVERIFY(result.isRecorded());
+        QTRY_COMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().first().toBool(), true);
+        const auto shown = [&](const char* question, const char* answer, const char* typed) {
+            return QVariantMap{{"question", flipTerms ? answer : question},
+                               {"answer", flipTerms ? question : answer},
+                               {"typed", typed}};
+        };
+        QCOMPARE(result.missedCards(), (QVariantList{shown("問1", "答1", "答1x"), shown("問3", "答3", "")}));
+
+        result.repeatMissed();
+        QCOMPARE(navigator_->calls.back().move, Move::replace);
+        QCOMPARE(navigator_->calls.back().route, QStringLiteral("/exams/full"));
+        QCOMPARE(navigator_->calls.back().arguments.value("cards").value<ExamCards>(), (ExamCards{cards[0], cards[2]}));
+    }
+
+    void aRunOfMissedCardsTakesThemAloneAndIsNotStored()
+    {
+        selectTestWith(numberedCards(4));
+        const auto ordered = test_->getOrderedQuestions();
+        const QList<QuestionPtr> cards(ordered.begin(), ordered.end());
+        navigator_ = std::make_unique<FakeNavigator>(QStringList{"/", "/exams/full"}, kRootRoutes);
+        auto run = std::make_unique<TestPageModel>(*state_, RandomSource::seeded(7));
+        run->setModeName("full");
+        run->setNavigator(navigator_.get());
+        run->setAlertsProperty(alerts_.get());
+        run->setArguments({{"cards", QVariant::fromValue(ExamCards{cards[1], cards[3]})}});
+        run->start();
+        QVERIFY(!run->isRecorded());
+        QCOMPARE(run->initialQuestionCount(), 2);
+        play(*run, "wrr");
+        QCOMPARE(run->answerCount(), 2);
+        QCOMPARE(resultPushes(), 1);
+        QVERIFY((ExamCards{run->answers()[0].a, run->answers()[1].a} == ExamCards{cards[1], cards[3]})
+                || (ExamCards{run->answers()[0].a, run->answers()[1].a} == ExamCards{cards[3], cards[1]}));
+        const QVariantMap handedOver = navigator_->calls.back().arguments;
+        QCOMPARE(handedOver.value("recorded").toBool(), false);
+        QCOMPARE(handedOver.value("typed").toStringList(), (QStringList{"違う", ""}));
+
+        TestResultPageModel result(*library_);
+        result.setNavigator(navigator_.get());
+        result.setAlertsProperty(alerts_.get());
+        result.setArguments(handedOver);
+        QSignalSpy saved(&result, &TestResultPageModel::saveFinished);
+        result.setUp();
+        QVERIFY(!result.isRecorded());
+        QCOMPARE(result.scoreText(), QStringLiteral("正解率 50%"));
+        QCOMPARE(result.missedCards().size(), 1);
+
+        // Again runs the same two cards, still unrecorded.
+        result.again();
+        QCOMPARE(navigator_->calls.back().route, QStringLiteral("/exams/full"));
+        ExamCards again = navigator_->calls.back().arguments.value("cards").value<ExamCards>();
+        std::sort(again.begin(), again.end(), [](const QuestionPtr& a, const QuestionPtr& b) { return a->order() < b->order(); });
+        QCOMPARE(again, (ExamCards{cards[1], cards[3]}));
+
+        // Restarting from the pause keeps the cards too.
+        auto second = std::make_unique<TestPageModel>(*state_, RandomSource::seeded(3));
+        second->setModeName("full");
+        second->setNavigator(navigator_.get());
+        second->setAlertsProperty(alerts_.get());
+        second->setArguments(navigator_->calls.back().arguments);
+        second->start();
+        second->pause();
+        second->restart();
+        QCOMPARE(navigator_->calls.back().arguments.value("cards").value<ExamCards>().size(), 2);
+
+        // The store works in order: a write started here would be done before this read.
+        QVERIFY(await(library_->getAllRecords(test_))->isEmpty());
+        QCOMPARE(saved.size(), 0);
+        QVERIFY(!result.saveOutcome());
+        QCOMPARE(alerts_->calls.size(), std::size_t(1)); // the restart's confirmation, no error
     }
 
     void resultButtons()

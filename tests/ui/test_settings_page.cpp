@@ -69,32 +69,48 @@ private slots:
         QTRY_COMPARE(textOf(findItem(home->find("testHomeSubpage"), "title")), u" 英単語 第二章 "_qs);
     }
 
+    // The four switches of a test, by the name the page gives them.
+    static QList<bool> flagsOf(const Test& test)
+    {
+        return {test.allowError(), test.flipTerms(), test.ignoreWidth(), test.ignoreKana()};
+    }
+
     void switchesAreWrittenAtOnce_data()
     {
         QTest::addColumn<QString>("switchName");
-        QTest::addColumn<bool>("allowError");
-        QTest::addColumn<bool>("flipTerms");
-        QTest::newRow("10%の誤差を許容する") << "allowErrorSwitch" << true << false;
-        QTest::newRow("問題と解答を逆にする") << "flipTermsSwitch" << false << true;
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QList<bool>>("flags");
+        QTest::newRow("allowError") << "allowErrorSwitch" << u"10%の誤差を許容する"_qs
+                                    << QList<bool>{true, false, false, false};
+        QTest::newRow("flipTerms") << "flipTermsSwitch" << u"問題と解答を逆にする"_qs
+                                   << QList<bool>{false, true, false, false};
+        QTest::newRow("ignoreWidth") << "ignoreWidthSwitch" << u"全角と半角を区別しない"_qs
+                                     << QList<bool>{false, false, true, false};
+        QTest::newRow("ignoreKana") << "ignoreKanaSwitch" << u"ひらがなとカタカナを区別しない"_qs
+                                    << QList<bool>{false, false, false, true};
     }
 
     void switchesAreWrittenAtOnce()
     {
         QFETCH(QString, switchName);
-        QFETCH(bool, allowError);
-        QFETCH(bool, flipTerms);
+        QFETCH(QString, label);
+        QFETCH(QList<bool>, flags);
+        const QList<bool> allOff{false, false, false, false};
         QVERIFY(openSettings({{u"英単語"_qs}}));
         QQuickItem* toggle = home->find(switchName);
         QVERIFY(toggle && !toggle->property("checked").toBool());
+        // The switch sits in the row that names it.
+        QQuickItem* row = toggle->parentItem()->parentItem();
+        QCOMPARE(textOf(findItem(row, "settingLabel")), label);
+
         QVERIFY(home->clickItem(switchName));
         QVERIFY(toggle->property("checked").toBool());
-        QTRY_VERIFY(!home->storedTests().isEmpty() && home->storedTests().first()->allowError() == allowError
-                    && home->storedTests().first()->flipTerms() == flipTerms);
-        QCOMPARE(home->library.state->selectedTest()->allowError(), allowError);
+        QTRY_VERIFY(!home->storedTests().isEmpty() && flagsOf(*home->storedTests().first()) == flags);
+        QCOMPARE(flagsOf(*home->library.state->selectedTest()), flags);
 
         QVERIFY(home->clickItem(switchName));
         QVERIFY(!toggle->property("checked").toBool());
-        QTRY_VERIFY(!home->storedTests().first()->allowError() && !home->storedTests().first()->flipTerms());
+        QTRY_COMPARE(flagsOf(*home->storedTests().first()), allOff);
     }
 
     void deletingATestSelectsItsNeighbour_data()

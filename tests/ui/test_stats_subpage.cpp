@@ -1,5 +1,6 @@
-// The statistics subpage in the real window over a real store: the two columns, their lines,
-// the loader, the empty and unselected cases, and following the selection.
+// The statistics subpage in the real window over a real store: the columns of runs, their lines,
+// the cards missed most often, the loader, the empty and unselected cases, and following the
+// selection.
 #include "../core/support/await.h"
 
 #include "app_setup.h"
@@ -131,6 +132,41 @@ private slots:
         QTRY_VERIFY(!app_->find(QStringLiteral("testDetailNavigator"))->property("busy").toBool());
         rembrix::testing::click(onPage("backButton"));
         QTRY_COMPARE(detailNavigator()->routeStack(), QStringList{"test_detail/home"});
+    }
+
+    void theCardsMissedMostOftenAreListedBesideTheRuns()
+    {
+        QList<TemporaryLibrary::Card> cards;
+        for (int i = 0; i < 12; ++i)
+            cards.append({QStringLiteral("問題%1").arg(i), QStringLiteral("答え%1").arg(i)});
+        const TestPtr test = library_->addSelectedTest(QStringLiteral("よく間違えるテスト"), cards);
+        QVERIFY(test);
+        const std::vector<QuestionPtr> q = test->getOrderedQuestions();
+        // Run r misses cards 0 to r, so card k is missed in 12 - k runs; both modes count.
+        for (int run = 0; run < 12; ++run) {
+            const QList<QuestionPtr> missed(q.begin(), q.begin() + run + 1);
+            QVERIFY(library_->addRecord(test, run % 2, localTime(5, 9, run), {}, missed));
+        }
+
+        openStats();
+        QTRY_VERIFY(onPage("mostMissedColumn"));
+        QCOMPARE(labelOf("mostMissedColumn"), QStringLiteral("よく間違える問題"));
+        QQuickItem* list = rembrix::testing::findItem(onPage("mostMissedColumn"), QStringLiteral("mostMissedList"));
+        QTRY_COMPARE(list->property("count").toInt(), 10);
+        for (int i = 0; i < 10; ++i) {
+            QQuickItem* line = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, line), Q_ARG(int, i));
+            QVERIFY(line);
+            QCOMPARE(rembrix::testing::textOf(rembrix::testing::findItem(line, QStringLiteral("mostMissedQuestion"), false)),
+                     QStringLiteral("問題%1").arg(i));
+            QCOMPARE(rembrix::testing::textOf(rembrix::testing::findItem(line, QStringLiteral("mostMissedCount"), false)),
+                     QStringLiteral("%1回").arg(12 - i));
+        }
+        // The three columns stand side by side, equally wide.
+        QQuickItem* lives = onPage("statsColumnLives");
+        QQuickItem* missed = onPage("mostMissedColumn");
+        QVERIFY(lives->mapToScene({}).x() + lives->width() < missed->mapToScene({}).x());
+        QCOMPARE(missed->width(), lives->width());
     }
 
     void aTestWithoutRunsShowsTwoEmptyColumns()

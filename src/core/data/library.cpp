@@ -414,6 +414,25 @@ QFuture<std::int64_t> Library::nextCardOrder(TestPtr test)
         .unwrap();
 }
 
+QFuture<std::optional<std::vector<LinkCount>>> Library::getMostMissedQuestions(TestPtr test, int limit)
+{
+    const LinkAddress runs{QStringLiteral("Test"), QStringLiteral("Record"), QStringLiteral("records")};
+    const LinkAddress missed{QStringLiteral("Record"), QStringLiteral("Question"), QStringLiteral("incorrectQuestions")};
+    const ObjectId owner = test->id();
+    using Counts = std::optional<std::vector<LinkCount>>;
+    return store()
+        .then(&context_,
+              [runs, missed, owner, limit](std::shared_ptr<Store> store) {
+                  return store->read([runs, missed, owner, limit](ObjectStore& objects) {
+                      return objects.countLinkTargets(runs, owner, missed, limit);
+                  });
+              })
+        .unwrap()
+        .then(&context_, [](std::vector<LinkCount> counts) { return Counts(std::move(counts)); })
+        .onCanceled(&context_, [] { return Counts(); })
+        .onFailed(&context_, [] { return Counts(); });
+}
+
 QFuture<std::optional<QList<RecordPtr>>> Library::getAllRecords(TestPtr test)
 {
     const LinkAddress link{QStringLiteral("Test"), QStringLiteral("Record"), QStringLiteral("records")};

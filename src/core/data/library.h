@@ -3,6 +3,7 @@
 #include "model/question.h"
 #include "model/record.h"
 #include "model/test.h"
+#include "store/link_count.h"
 #include "transfer/transfer_card.h"
 
 #include <QFuture>
@@ -42,6 +43,10 @@ public:
     QFuture<bool> upsertQuestions(QList<QuestionPtr> questions, TestPtr test);
     QFuture<bool> deleteQuestions(QList<QuestionPtr> questions);
     QFuture<std::optional<QList<RecordPtr>>> getAllRecords(TestPtr test);
+    // The cards missed most often over every stored run of the test, as card ids with the
+    // number of runs that missed them, most missed first; at most `limit`. No list when
+    // reading failed.
+    QFuture<std::optional<std::vector<LinkCount>>> getMostMissedQuestions(TestPtr test, int limit);
     QFuture<bool> upsertRecord(RecordPtr record, TestPtr test);
 
     enum class CardSave { saved, notWritten, removalFailed };

@@ -14,9 +14,13 @@ namespace rembrix {
 // when the first answer typed for it was right.
 using ExamAnswers = QList<Pair<QuestionPtr, bool>>;
 
+// The cards of a run that does not take the whole test, such as the cards missed in another run.
+using ExamCards = QList<QuestionPtr>;
+
 } // namespace rembrix
 
-// Both travel from the test page to the result page inside the route's argument map.
+// They travel between the test page and the result page inside the routes' argument maps.
 Q_DECLARE_METATYPE(rembrix::ExamAnswers)
+Q_DECLARE_METATYPE(rembrix::ExamCards)
 Q_DECLARE_METATYPE(rembrix::TestMode)
 Q_DECLARE_METATYPE(rembrix::TestPtr)

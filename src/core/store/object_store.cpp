@@ -391,6 +391,29 @@ std::vector<StoredObject> ObjectStore::readLinked(const LinkAddress& link, Objec
     return objects;
 }
 
+std::vector<LinkCount> ObjectStore::countLinkTargets(const LinkAddress& through, ObjectId ownerId,
+                                                     const LinkAddress& counted, int limit)
+{
+    const ResolvedLink path = resolve(through);
+    const ResolvedLink tally = resolve(counted);
+    const std::string target = std::string("c.") + tally.otherColumn;
+    std::vector<LinkCount> counts;
+    guarded([&] {
+        // Both steps walk an index: links_by_target or the primary key, by column order.
+        SQLite::Statement& query = statement("SELECT " + target + ", count(*) AS n FROM links p JOIN links c ON c.link_id = ? AND c."
+                                             + tally.ownerColumn + " = p." + path.otherColumn + " WHERE p.link_id = ? AND p."
+                                             + path.ownerColumn + " = ? GROUP BY " + target + " ORDER BY n DESC, " + target
+                                             + " LIMIT ?");
+        query.bind(1, tally.linkId);
+        query.bind(2, path.linkId);
+        query.bind(3, ownerId);
+        query.bind(4, limit);
+        while (query.executeStep())
+            counts.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getInt64()});
+    });
+    return counts;
+}
+
 void ObjectStore::inTransaction(const std::function<void()>& steps)
 {
     if (inTransaction_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collection_schema.h"
+#include "link_count.h"
 
 #include "model/link_backend.h"
 
@@ -57,6 +58,11 @@ public:
     void forEachLinked(const LinkAddress& link, ObjectId ownerId, const Visitor& visit);
     std::vector<StoredObject> readAll(const QString& collection);
     std::vector<StoredObject> readLinked(const LinkAddress& link, ObjectId ownerId);
+    // Over the objects `through` links to the owner, how many of them `counted` links to
+    // each target: the most counted first, equal counts by ascending id, at most `limit`.
+    // Counted by SQLite from the links alone, without reading a record.
+    std::vector<LinkCount> countLinkTargets(const LinkAddress& through, ObjectId ownerId, const LinkAddress& counted,
+                                            int limit);
 
     // Writes run only inside `inTransaction`; transactions never nest.
     void inTransaction(const std::function<void()>& steps);

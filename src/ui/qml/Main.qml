@@ -75,13 +75,14 @@ ApplicationWindow {
         HomePage {}
     }
 
-    // The mode of a run is read from its route name; its arguments are ignored.
+    // The mode of a run is read from its route name; "cards" in its arguments runs those cards
+    // alone, unrecorded.
     Component {
         id: testPage
         TestPage {}
     }
 
-    // Reads "questions" and "mode" from its arguments.
+    // Reads "questions", "mode", "test", "typed" and "recorded" from its arguments.
     Component {
         id: testResultPage
         TestResultPage {}

@@ -172,6 +172,42 @@ private slots:
         QCOMPARE(await(library().getAllRecords(std::make_shared<Test>(0, "never stored")))->size(), 0);
     }
 
+    void mostMissedCardsAreCountedOverTheTestsRunsOnly()
+    {
+        const TestPtr test = storedTest("counted");
+        const TestPtr other = storedTest("other", 1);
+        QList<QuestionPtr> cards;
+        for (int i = 0; i < 4; ++i)
+            cards.append(card(QStringLiteral("q%1").arg(i), "a", i));
+        QVERIFY(await(library().upsertQuestions(cards, test)));
+        const auto otherCard = card("elsewhere", "a", 0);
+        QVERIFY(await(library().upsertQuestions({otherCard}, other)));
+        // Card 2 missed in three runs, card 0 in two, card 3 in one, card 1 only ever right.
+        const QList<QList<int>> missed{{2, 0}, {2}, {2, 0, 3}, {}};
+        for (qsizetype run = 0; run < missed.size(); ++run) {
+            auto record = recordAt(run % 2, run + 1);
+            record->correctQuestions().add(cards[1]);
+            for (int i : missed[run])
+                record->incorrectQuestions().add(cards[i]);
+            QVERIFY(await(library().upsertRecord(record, test)));
+        }
+        auto elsewhere = recordAt(1, 99);
+        elsewhere->incorrectQuestions().add(otherCard);
+        QVERIFY(await(library().upsertRecord(elsewhere, other)));
+
+        const auto counts = await(library().getMostMissedQuestions(test, 10));
+        QVERIFY(counts);
+        QCOMPARE(*counts, (std::vector<LinkCount>{{cards[2]->id(), 3}, {cards[0]->id(), 2}, {cards[3]->id(), 1}}));
+        QCOMPARE(*await(library().getMostMissedQuestions(test, 2)),
+                 (std::vector<LinkCount>{{cards[2]->id(), 3}, {cards[0]->id(), 2}}));
+
+        // A deleted card leaves the counts with its links.
+        QVERIFY(await(library().deleteQuestions({cards[2]})));
+        QCOMPARE(*await(library().getMostMissedQuestions(test, 10)),
+                 (std::vector<LinkCount>{{cards[0]->id(), 2}, {cards[3]->id(), 1}}));
+        QVERIFY(await(library().getMostMissedQuestions(std::make_shared<Test>(0, "never stored"), 10))->empty());
+    }
+
     void deleteTestRemovesItsRecordsButKeepsItsCards()
     {
         const TestPtr test = storedTest("gone");

@@ -122,10 +122,20 @@ bool saveExamScreens(testing::MainWindowHarness& app, testing::TemporaryLibrary&
     ExamAnswers fullRun;
     for (std::size_t i = 0; i < cards.size(); ++i)
         fullRun.append({cards[i], i != 1});
+    QStringList typed(fullRun.size());
+    typed[1] = QStringLiteral("ちがう答え");
     root->replace(QStringLiteral("/exams/result"),
                   {{QStringLiteral("questions"), QVariant::fromValue(fullRun)},
-                   {QStringLiteral("mode"), QVariant::fromValue(TestMode::full)}});
+                   {QStringLiteral("mode"), QVariant::fromValue(TestMode::full)},
+                   {QStringLiteral("typed"), typed}});
     ok &= save(app.window(), folder, QStringLiteral("result_full"));
+
+    // A run of the missed cards alone, which is not recorded.
+    root->replace(QStringLiteral("/exams/result"),
+                  {{QStringLiteral("questions"), QVariant::fromValue(ExamAnswers{{cards[1], true}})},
+                   {QStringLiteral("mode"), QVariant::fromValue(TestMode::full)},
+                   {QStringLiteral("recorded"), false}});
+    ok &= save(app.window(), folder, QStringLiteral("result_missed_cards_run"));
 
     ExamAnswers livesRun;
     for (int i = 0; i < 12; ++i)

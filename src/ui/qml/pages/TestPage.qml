@@ -3,8 +3,9 @@ import QtQuick
 import QtQuick.Layouts
 import Rembrix
 
-// Routes "/exams/lives", "/exams/full" and "/exams/practice": one run of the selected test.
-// The mode comes from the route name; everything else from the page's state.
+// Routes "/exams/lives", "/exams/full" and "/exams/practice": one run of the selected test, or
+// of the cards its arguments name. The mode comes from the route name; everything else from
+// the page's state.
 RoutePage {
     id: root
 
@@ -14,6 +15,7 @@ RoutePage {
         id: run
         objectName: "testPageModel"
         mode: root.routeName.slice("/exams/".length)
+        arguments: root.routeArguments
         navigator: root.navigator
         alerts: root.alerts
         onFocusRequested: answerField.forceActiveFocus()
@@ -202,6 +204,9 @@ RoutePage {
                     Layout.fillWidth: true
                     visible: run.isShowingAnswer
                     answerText: run.expectedText
+                    typedText: run.typedText
+                    typedPieces: run.typedPieces
+                    nearestPieces: run.nearestPieces
                 }
             }
         }

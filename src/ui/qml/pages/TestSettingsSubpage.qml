@@ -1,7 +1,7 @@
 import QtQuick
 import Rembrix
 
-// The selected test's name, its two answer options and its deletion, each written at once.
+// The selected test's name, its answer options and its deletion, each written at once.
 RoutePage {
     id: root
 
@@ -42,61 +42,101 @@ RoutePage {
         message: "表示できるテストがありません"
     }
 
-    Column {
+    // Six rows are taller than the smallest window: they scroll there.
+    Flickable {
+        id: scroller
+        objectName: "settingRows"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: bar.bottom
         anchors.topMargin: 20
-        spacing: 10
+        anchors.bottom: parent.bottom
+        contentHeight: rows.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
         visible: pageModel.hasTest
 
-        TestSettingListing {
-            width: parent.width
-            label: "テスト名を変える"
-            control: ScaleButton {
-                objectName: "renameButton"
-                onPressed: pageModel.renameTest()
+        Column {
+            id: rows
+            width: scroller.width
+            spacing: 10
 
-                Icon { name: "switch"; size: 24 }
-            }
-        }
+            TestSettingListing {
+                width: parent.width
+                label: "テスト名を変える"
+                control: ScaleButton {
+                    objectName: "renameButton"
+                    onPressed: pageModel.renameTest()
 
-        TestSettingListing {
-            width: parent.width
-            label: "10%の誤差を許容する"
-            control: RXSwitch {
-                objectName: "allowErrorSwitch"
-                checked: pageModel.allowError
-                onToggled: {
-                    pageModel.allowError = checked
-                    // The model decides: a failed write turns the switch back.
-                    checked = Qt.binding(() => pageModel.allowError)
+                    Icon { name: "switch"; size: 24 }
                 }
             }
-        }
 
-        TestSettingListing {
-            width: parent.width
-            label: "問題と解答を逆にする"
-            control: RXSwitch {
-                objectName: "flipTermsSwitch"
-                checked: pageModel.flipTerms
-                onToggled: {
-                    pageModel.flipTerms = checked
-                    // The model decides: a failed write turns the switch back.
-                    checked = Qt.binding(() => pageModel.flipTerms)
+            TestSettingListing {
+                width: parent.width
+                label: "10%の誤差を許容する"
+                control: RXSwitch {
+                    objectName: "allowErrorSwitch"
+                    checked: pageModel.allowError
+                    onToggled: {
+                        pageModel.allowError = checked
+                        // The model decides: a failed write turns the switch back.
+                        checked = Qt.binding(() => pageModel.allowError)
+                    }
                 }
             }
-        }
 
-        TestSettingListing {
-            width: parent.width
-            label: "テスト削除"
-            control: ScaleButton {
-                objectName: "deleteTestButton"
-                onPressed: pageModel.deleteTest()
+            TestSettingListing {
+                width: parent.width
+                label: "問題と解答を逆にする"
+                control: RXSwitch {
+                    objectName: "flipTermsSwitch"
+                    checked: pageModel.flipTerms
+                    onToggled: {
+                        pageModel.flipTerms = checked
+                        // The model decides: a failed write turns the switch back.
+                        checked = Qt.binding(() => pageModel.flipTerms)
+                    }
+                }
+            }
 
-                Icon { name: "delete"; size: 24 }
+            TestSettingListing {
+                width: parent.width
+                label: "全角と半角を区別しない"
+                control: RXSwitch {
+                    objectName: "ignoreWidthSwitch"
+                    checked: pageModel.ignoreWidth
+                    onToggled: {
+                        pageModel.ignoreWidth = checked
+                        // The model decides: a failed write turns the switch back.
+                        checked = Qt.binding(() => pageModel.ignoreWidth)
+                    }
+                }
+            }
+
+            TestSettingListing {
+                width: parent.width
+                label: "ひらがなとカタカナを区別しない"
+                control: RXSwitch {
+                    objectName: "ignoreKanaSwitch"
+                    checked: pageModel.ignoreKana
+                    onToggled: {
+                        pageModel.ignoreKana = checked
+                        // The model decides: a failed write turns the switch back.
+                        checked = Qt.binding(() => pageModel.ignoreKana)
+                    }
+                }
+            }
+
+            TestSettingListing {
+                width: parent.width
+                label: "テスト削除"
+                control: ScaleButton {
+                    objectName: "deleteTestButton"
+                    onPressed: pageModel.deleteTest()
+
+                    Icon { name: "delete"; size: 24 }
+                }
             }
         }
     }

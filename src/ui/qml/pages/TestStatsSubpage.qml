@@ -1,8 +1,9 @@
 import QtQuick
 import Rembrix
 
-// Route "test_detail/stats": the stored runs of the selected test, full runs on the left and
-// lives runs on the right. Read anew every time the subpage is built.
+// Route "test_detail/stats": the stored runs of the selected test, full runs on the left, lives
+// runs beside them and the cards missed most often on the right. Read anew every time the
+// subpage is built.
 RoutePage {
     id: root
 
@@ -57,10 +58,13 @@ RoutePage {
             anchors.margins: 20
             anchors.rightMargin: 0
 
+            // Three columns, 10 apart.
+            readonly property real columnWidth: (width - 20) / 3
+
             StatsColumn {
                 objectName: "statsColumnFull"
                 visible: stats.isLoaded
-                width: (columns.width - 10) / 2
+                width: columns.columnWidth
                 height: columns.height
                 modeLabel: stats.fullLabel
                 lines: stats.fullLines
@@ -69,11 +73,20 @@ RoutePage {
             StatsColumn {
                 objectName: "statsColumnLives"
                 visible: stats.isLoaded
-                x: (columns.width + 10) / 2
-                width: (columns.width - 10) / 2
+                x: columns.columnWidth + 10
+                width: columns.columnWidth
                 height: columns.height
                 modeLabel: stats.livesLabel
                 lines: stats.livesLines
+            }
+
+            MostMissedColumn {
+                objectName: "mostMissedColumn"
+                visible: stats.isLoaded && stats.isMissedLoaded
+                x: 2 * (columns.columnWidth + 10)
+                width: columns.columnWidth
+                height: columns.height
+                lines: stats.mostMissedLines
             }
         }
     }
