@@ -4,7 +4,9 @@
 
 #include "transfer/card_file_importer.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -120,24 +122,41 @@ QVariantList CardImportModel::previewRows() const
 
 void CardImportModel::openFile(const QUrl& file)
 {
-    if (status_ != Status::Idle)
-        return;
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
-    setStatus(Status::Reading);
-    // A file of a hundred thousand rows takes a moment to read: never on the window's thread.
-    afterFinished(this, QtConcurrent::run([path] { return CardFileImporter::readFile(path); }),
-                  [this, path](const QFuture<TransferResult<CardFileContents>>& done) {
-                     const auto read = done.result();
-                     if (!read.ok()) {
-                         setStatus(Status::Idle);
-                         showErrorMessage(read.failure().message());
-                         return;
-                     }
-                     showContents(path, read.value());
-                 });
+    read([path] { return CardFileImporter::readFile(path); }, QFileInfo(path).completeBaseName());
 }
 
-void CardImportModel::showContents(const QString& path, CardFileContents contents)
+const QString CardImportModel::kPastedTitle = QStringLiteral(u"貼り付けたカード");
+
+void CardImportModel::pasteFromClipboard()
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    if (status_ == Status::Idle && text.trimmed().isEmpty()) {
+        showErrorMessage(QStringLiteral(u"クリップボードに文字がありません"));
+        return;
+    }
+    read([text] { return CardFileImporter::readText(text); }, kPastedTitle);
+}
+
+void CardImportModel::read(std::function<TransferResult<CardFileContents>()> reader, const QString& title)
+{
+    if (status_ != Status::Idle)
+        return;
+    setStatus(Status::Reading);
+    // A hundred thousand rows take a moment to read: never on the window's thread.
+    afterFinished(this, QtConcurrent::run(std::move(reader)),
+                  [this, title](const QFuture<TransferResult<CardFileContents>>& done) {
+                      const auto read = done.result();
+                      if (!read.ok()) {
+                          setStatus(Status::Idle);
+                          showErrorMessage(read.failure().message());
+                          return;
+                      }
+                      showContents(title, read.value());
+                  });
+}
+
+void CardImportModel::showContents(const QString& title, CardFileContents contents)
 {
     contents_ = std::move(contents);
     columnCount_ = 0;
@@ -147,7 +166,7 @@ void CardImportModel::showContents(const QString& path, CardFileContents content
     }
     columns_ = CardColumns{};
     intoSelected_ = false;
-    title_ = QFileInfo(path).completeBaseName();
+    title_ = title;
     setStatus(Status::Choosing);
     emit titleChanged();
     emit choicesChanged();

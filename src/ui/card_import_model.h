@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QVariantList>
 
+#include <functional>
+
 namespace rembrix {
 
 // Bringing the cards of a file in: the file is read off the UI thread, then the user sees its
@@ -58,6 +60,10 @@ public:
 
     // The user picked this file.
     Q_INVOKABLE void openFile(const QUrl& file);
+    // The text on the clipboard, read as a file's would be (separated values from a
+    // spreadsheet, say); the new test is called kPastedTitle.
+    Q_INVOKABLE void pasteFromClipboard();
+    static const QString kPastedTitle;
     Q_INVOKABLE void accept();
     Q_INVOKABLE void cancel();
 
@@ -73,7 +79,8 @@ protected:
 
 private:
     void setStatus(Status status);
-    void showContents(const QString& path, CardFileContents contents);
+    void read(std::function<TransferResult<CardFileContents>()> reader, const QString& title);
+    void showContents(const QString& title, CardFileContents contents);
     void store(QList<TransferCard> cards);
     void finish(bool imported);
     QList<QStringList> firstRecords() const;

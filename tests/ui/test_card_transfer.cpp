@@ -11,6 +11,7 @@
 #include "data/backups.h"
 #include "transfer/card_file_importer.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -171,6 +172,35 @@ private slots:
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(state().allTests().size(), 1);
         QCOMPARE(cardTexts(selected), (QStringList{"q0=a0", "q1=a1", "q2=a2"}));
+    }
+
+    // Rows copied from a spreadsheet arrive tab-separated; they are read as a file's would be.
+    void pastedRowsBecomeANewTest()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral(u"犬\tいぬ\r\n猫\t\"ね\nこ\"\r\n"));
+        CardImportModel model;
+        startModel(model);
+        model.pasteFromClipboard();
+        QTRY_COMPARE(model.status(), CardImportModel::Status::Choosing);
+        QCOMPARE(model.title(), CardImportModel::kPastedTitle);
+        QCOMPARE(previewOf(model), (QStringList{"犬=いぬ", "猫=ね\nこ"}));
+        QSignalSpy finished(&model, &CardImportModel::finished);
+        model.accept();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(state().selectedTest()->title(), CardImportModel::kPastedTitle);
+        QCOMPARE(cardTexts(state().selectedTest()), (QStringList{"犬=いぬ", "猫=ね\nこ"}));
+    }
+
+    void anEmptyClipboardIsToldAndReadsNothing()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral(" \n"));
+        CardImportModel model;
+        startModel(model);
+        model.pasteFromClipboard();
+        QCOMPARE(model.status(), CardImportModel::Status::Idle);
+        QCOMPARE(alerts.calls.size(), size_t(1));
+        QCOMPARE(alerts.calls.front().text, QStringLiteral(u"クリップボードに文字がありません"));
+        QVERIFY(state().allTests().isEmpty());
     }
 
     // The reader's message names the line; nothing is written, not even a backup.

@@ -41,9 +41,14 @@ TransferResult<CardFileContents> CardFileImporter::readFile(const QString& path)
     const auto text = TextFile::read(path);
     if (!text.ok())
         return text.failure();
-    if (AnkiTextReader::hasHeader(text.value()))
-        return asContents(AnkiTextReader::fromText(text.value()));
-    auto rows = DelimitedTextReader::parse(text.value(), DelimitedTextReader::detectDelimiter(text.value()));
+    return readText(text.value());
+}
+
+TransferResult<CardFileContents> CardFileImporter::readText(const QString& text)
+{
+    if (AnkiTextReader::hasHeader(text))
+        return asContents(AnkiTextReader::fromText(text));
+    auto rows = DelimitedTextReader::parse(text, DelimitedTextReader::detectDelimiter(text));
     if (!rows.ok())
         return rows.failure();
     return CardFileContents{std::move(rows.value()), {}, nullptr};

@@ -21,6 +21,8 @@ public:
     // The same file with the records of separated values still as records, and a package's
     // pictures kept for as long as the contents live.
     static TransferResult<CardFileContents> readFile(const QString& path);
+    // Text pasted rather than read from a file: an Anki note export or separated values.
+    static TransferResult<CardFileContents> readText(const QString& text);
 };
 
 } // namespace rembrix

@@ -42,6 +42,14 @@ Rectangle {
         }
 
         RXButton {
+            objectName: "pasteButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            label: "貼り付けて読み込む"
+            isEnabled: importModel.status === CardImportModel.Idle
+            onPressed: importModel.pasteFromClipboard()
+        }
+
+        RXButton {
             objectName: "exportButton"
             anchors.horizontalCenter: parent.horizontalCenter
             label: "書き出す…"
