@@ -13,6 +13,7 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
