@@ -7,6 +7,7 @@
 #include "store/store.h"
 #include "store/write_transaction.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -49,7 +50,16 @@ Library::Library(std::function<QString()> directory, QString instanceName)
 {
 }
 
-Library::~Library() = default;
+Library::~Library()
+{
+    // Results the store's thread has finished reach this library as queued calls. Delivered
+    // now, while everything they run on is still here, their chains end as they should;
+    // dropped with context_, a chain would be cut under a context that is already going.
+    QCoreApplication::sendPostedEvents(&context_, QEvent::MetaCall);
+    opening_.reset();
+    store_.reset();
+    QCoreApplication::sendPostedEvents(&context_, QEvent::MetaCall);
+}
 
 QFuture<std::shared_ptr<Store>> Library::store()
 {

@@ -56,8 +56,10 @@ inline void writeZip(const QString& path, const QList<QPair<QString, QByteArray>
         throw std::runtime_error("cannot create the zip file");
     for (const auto& [name, bytes] : entries) {
         // libzip reads the buffer when the archive is closed: hand it a copy it frees itself.
-        void* copy = std::malloc(std::max<qsizetype>(bytes.size(), 1));
-        std::memcpy(copy, bytes.constData(), bytes.size());
+        // An empty entry gets no buffer at all (libzip would not free a buffer of no bytes).
+        void* copy = bytes.isEmpty() ? nullptr : std::malloc(std::size_t(bytes.size()));
+        if (copy)
+            std::memcpy(copy, bytes.constData(), std::size_t(bytes.size()));
         zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(bytes.size()), 1);
         if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
             zip_source_free(source);
