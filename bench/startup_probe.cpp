@@ -164,9 +164,9 @@ QQuickWindow* startBareWindow(QQmlApplicationEngine& engine)
 
 int runProbe(int argc, char** argv)
 {
-    const QString spec = argc >= 3 ? QString::fromLatin1(argv[2]) : QStringLiteral("home");
-    const QString scene = spec.section(QLatin1Char('+'), 0, 0);
-    const bool measureIdle = spec.endsWith(QLatin1String("+idle"));
+    const QString request = argc >= 3 ? QString::fromLatin1(argv[2]) : QStringLiteral("home");
+    const QString scene = request.section(QLatin1Char('+'), 0, 0);
+    const bool measureIdle = request.endsWith(QLatin1String("+idle"));
 
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Rembrix"));

@@ -1,6 +1,7 @@
 // Putting a backup copy in place of the library: the list of copies and the restore through
 // the view model over a real store, and the whole flow as a user goes through it in the window.
 #include "backup_restore_model.h"
+#include "../core/support/titles.h"
 #include "fake_alert_presenter.h"
 #include "support/home_fixture.h"
 #include "support/scratch_library.h"
@@ -18,14 +19,6 @@ using namespace rembrix;
 using namespace rembrix::testing;
 
 namespace {
-
-QStringList titlesOf(const QList<TestPtr>& tests)
-{
-    QStringList titles;
-    for (const TestPtr& test : tests)
-        titles << test->title();
-    return titles;
-}
 
 QDateTime at(const QString& text)
 {

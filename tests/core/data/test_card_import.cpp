@@ -1,4 +1,5 @@
 #include "../support/await.h"
+#include "../support/titles.h"
 #include "../support/capture_stdout.h"
 
 #include "app_state.h"
@@ -19,6 +20,8 @@ using rembrix::testing::captureStdout;
 
 namespace {
 
+using rembrix::testing::titlesOf;
+
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -37,14 +40,6 @@ QStringList textsOf(const std::vector<QuestionPtr>& cards)
     for (const QuestionPtr& card : cards)
         texts << card->question() + "=" + card->answer();
     return texts;
-}
-
-QStringList titlesOf(const QList<TestPtr>& tests)
-{
-    QStringList titles;
-    for (const TestPtr& test : tests)
-        titles << test->title();
-    return titles;
 }
 
 } // namespace

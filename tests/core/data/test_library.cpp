@@ -1,4 +1,5 @@
 #include "../support/await.h"
+#include "../support/titles.h"
 #include "../support/capture_stdout.h"
 
 #include "data/library.h"
@@ -18,6 +19,8 @@ using rembrix::testing::captureStdout;
 
 namespace {
 
+using rembrix::testing::titlesOf;
+
 QuestionPtr card(const QString& question, const QString& answer, std::int64_t order,
                  QStringList images = {})
 {
@@ -27,14 +30,6 @@ QuestionPtr card(const QString& question, const QString& answer, std::int64_t or
 RecordPtr recordAt(std::int64_t mode, std::int64_t microseconds)
 {
     return std::make_shared<Record>(mode, instantFromMicroseconds(microseconds));
-}
-
-QStringList titlesOf(const QList<TestPtr>& tests)
-{
-    QStringList titles;
-    for (const TestPtr& test : tests)
-        titles << test->title();
-    return titles;
 }
 
 QStringList questionTextsOf(const std::vector<QuestionPtr>& cards)

@@ -1,4 +1,5 @@
 #include "../support/await.h"
+#include "../support/titles.h"
 
 #include "app_state.h"
 #include "data/backups.h"
@@ -16,6 +17,8 @@ using namespace rembrix;
 using rembrix::testing::await;
 
 namespace {
+
+using rembrix::testing::titlesOf;
 
 const QString kKept = QStringLiteral("0f0e8e2a-1d3b-11ef-8a4b-0242ac120001");
 const QString kOld = QStringLiteral("0f0e8e2a-1d3b-11ef-8a4b-0242ac120002");
@@ -38,14 +41,6 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
         files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
     }
     return files;
-}
-
-QStringList titlesOf(const QList<TestPtr>& tests)
-{
-    QStringList titles;
-    for (const TestPtr& test : tests)
-        titles << test->title();
-    return titles;
 }
 
 } // namespace
