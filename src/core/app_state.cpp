@@ -159,13 +159,14 @@ void AppState::reportBackup(const std::optional<TransferFailure>& failure)
     emit backupFailed(failure->message());
 }
 
-QFuture<bool> AppState::importAsNewTest(const QString& title, QList<TransferCard> cards)
+QFuture<bool> AppState::importAsNewTest(const QString& title, QList<TransferCard> cards,
+                                        std::shared_ptr<ImportProgress> progress)
 {
     return backUpFirst()
         .then(this,
-              [this, title, cards] {
+              [this, title, cards, progress] {
                   auto test = std::make_shared<Test>(nextOrder(), title);
-                  return library_.importCards(cards, test).then(this, [this, test](bool stored) {
+                  return library_.importCards(cards, test, progress).then(this, [this, test](bool stored) {
                       if (stored) {
                           allTests_.append(test);
                           emit allTestsChanged();
@@ -177,12 +178,12 @@ QFuture<bool> AppState::importAsNewTest(const QString& title, QList<TransferCard
         .unwrap();
 }
 
-QFuture<bool> AppState::importInto(TestPtr test, QList<TransferCard> cards)
+QFuture<bool> AppState::importInto(TestPtr test, QList<TransferCard> cards, std::shared_ptr<ImportProgress> progress)
 {
     return backUpFirst()
         .then(this,
-              [this, test, cards] {
-                  return library_.importCards(cards, test).then(this, [this, test](bool stored) {
+              [this, test, cards, progress] {
+                  return library_.importCards(cards, test, progress).then(this, [this, test](bool stored) {
                       if (stored)
                           emit cardsImported(test);
                       return stored;

@@ -52,9 +52,11 @@ public:
     QFuture<bool> deleteTest(TestPtr test);
     // Cards read from a file, after a copy of the library as before a deletion; all or nothing.
     // As a new test with that title after every listed test, which then is selected:
-    QFuture<bool> importAsNewTest(const QString& title, QList<TransferCard> cards);
+    QFuture<bool> importAsNewTest(const QString& title, QList<TransferCard> cards,
+                                  std::shared_ptr<ImportProgress> progress = nullptr);
     // After the cards of a listed test:
-    QFuture<bool> importInto(TestPtr test, QList<TransferCard> cards);
+    QFuture<bool> importInto(TestPtr test, QList<TransferCard> cards,
+                             std::shared_ptr<ImportProgress> progress = nullptr);
     // The library replaced by a backup copy, after a copy of it as it is now; all or nothing.
     // The store is closed for the swap and opened again either way, and the tests are read
     // anew with none selected. Nothing when it was restored, else why not.

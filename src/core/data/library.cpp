@@ -1,5 +1,6 @@
 #include "library.h"
 
+#include "card_import_write.h"
 #include "file_utils.h"
 #include "image_files.h"
 
@@ -337,7 +338,7 @@ QFuture<bool> Library::deleteRemovedCards(QList<QuestionPtr> removed)
     return deleteQuestions(removed);
 }
 
-QFuture<bool> Library::importCards(QList<TransferCard> cards, TestPtr test)
+QFuture<bool> Library::importCards(QList<TransferCard> cards, TestPtr test, std::shared_ptr<ImportProgress> progress)
 {
     QStringList sources;
     sources.reserve(cards.size());
@@ -351,12 +352,12 @@ QFuture<bool> Library::importCards(QList<TransferCard> cards, TestPtr test)
         .onCanceled(&context_, [] { return std::optional<QStringList>(); })
         .onFailed(&context_, [] { return std::optional<QStringList>(); })
         .then(&context_,
-              [this, cards, test, directory](std::optional<QStringList> names) {
+              [this, cards, test, directory, progress](std::optional<QStringList> names) {
                   if (!names)
                       return QtFuture::makeReadyFuture(false);
                   QStringList copied = *names;
                   copied.removeAll(QString());
-                  return storeImported(cards, *names, test)
+                  return storeImported(cards, *names, test, progress)
                       .then(&context_,
                             [directory, copied](bool stored) {
                                 if (stored)
@@ -369,28 +370,23 @@ QFuture<bool> Library::importCards(QList<TransferCard> cards, TestPtr test)
         .unwrap();
 }
 
-QFuture<bool> Library::storeImported(QList<TransferCard> cards, QStringList imageNames, TestPtr test)
+// Only the test is put here; its cards become records on the store's worker (see
+// CardImportWrite), and the test's card set is read back once they have committed.
+QFuture<bool> Library::storeImported(QList<TransferCard> cards, QStringList imageNames, TestPtr test,
+                                     std::shared_ptr<ImportProgress> progress)
 {
     return nextCardOrder(test)
         .then(&context_,
-              [this, cards, imageNames, test](std::int64_t firstOrder) {
-                  QList<QuestionPtr> questions;
-                  questions.reserve(cards.size());
-                  for (qsizetype i = 0; i < cards.size(); ++i) {
-                      const QString& image = imageNames.value(i);
-                      questions.append(std::make_shared<Question>(cards[i].answer,
-                                                                  image.isEmpty() ? QStringList() : QStringList{image},
-                                                                  firstOrder + i, cards[i].question));
-                  }
-                  const bool isNewTest = !isStoredId(test->id());
-                  return commit([questions, test, isNewTest](WriteTransaction& transaction) {
-                      if (isNewTest)
-                          transaction.put(test);
-                      for (const QuestionPtr& question : questions)
-                          transaction.put(question);
-                      test->questions().addAll(questions);
-                      test->questions().save(transaction);
-                  });
+              [this, cards, imageNames, test, progress](std::int64_t firstOrder) {
+                  return store().then(&context_, [=](std::shared_ptr<Store> store) {
+                      auto transaction = std::make_shared<WriteTransaction>(*store);
+                      if (!isStoredId(test->id()))
+                          transaction->put(test);
+                      transaction->runOnWorker(CardImportWrite(
+                          cards, imageNames, {test->questions().address(), test->id(), firstOrder},
+                          store->slotOffsets(questionCollection().description.name), progress));
+                      return store->commit(transaction);
+                  }).unwrap();
               })
         .unwrap()
         .then(&context_, [this, test] { return reloadQuestions(test); })

@@ -3,6 +3,8 @@
 #include "model/question.h"
 #include "model/record.h"
 #include "model/test.h"
+#include "import_progress.h"
+
 #include "store/link_count.h"
 #include "transfer/transfer_card.h"
 
@@ -61,8 +63,10 @@ public:
     // Cards read from a file, stored in one write transaction: after the cards of `test`, or,
     // when `test` was never stored, as a new test with them. Their pictures are first copied
     // in under new names. All or nothing: after a failure the store holds nothing of the
-    // import and the copied pictures are deleted again before the result arrives.
-    QFuture<bool> importCards(QList<TransferCard> cards, TestPtr test);
+    // import and the copied pictures are deleted again before the result arrives. The cards
+    // are made into records on the store's worker, which counts them into `progress`.
+    QFuture<bool> importCards(QList<TransferCard> cards, TestPtr test,
+                              std::shared_ptr<ImportProgress> progress = nullptr);
 
     // Closes the store once every operation already under way has reached it, so that its
     // files may be replaced; an opening under way finishes and closes. Until reopen(), every
@@ -80,7 +84,8 @@ private:
     QFuture<void> commit(Build build);
     QFuture<bool> deleteRemovedCards(QList<QuestionPtr> removed);
     QFuture<bool> reloadQuestions(TestPtr test);
-    QFuture<bool> storeImported(QList<TransferCard> cards, QStringList imageNames, TestPtr test);
+    QFuture<bool> storeImported(QList<TransferCard> cards, QStringList imageNames, TestPtr test,
+                                std::shared_ptr<ImportProgress> progress);
     QFuture<std::int64_t> nextCardOrder(TestPtr test);
     QFuture<std::shared_ptr<Store>> openStore();
     void startOpening();

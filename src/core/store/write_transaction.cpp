@@ -26,6 +26,9 @@ void WriteTransaction::applyTo(ObjectStore& objects, const QHash<ObjectId, Objec
                                objects.remove(remove.collection, *id);
                        },
                        [&](const LinkChanges& changes) { objects.changeLinks(resolved(changes, storedIds)); },
+                       [&](const WorkerStep& work) {
+                           work(objects, [&](ObjectId id) { return resolve(id, storedIds); });
+                       },
                    },
                    step);
     }

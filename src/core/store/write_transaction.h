@@ -3,6 +3,7 @@
 #include "store.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -34,6 +35,13 @@ public:
     {
         steps_.push_back(Remove{schemaOf<T>().description.name, id});
     }
+
+    // Work for the worker, inside the SQLite transaction after the steps before it: for a
+    // write too large to build here, such as an import's cards. It is given the stored id of
+    // any object put in this transaction or stored before, by the id the object had here.
+    // It may hold only values: it runs on the worker's thread.
+    using WorkerStep = std::function<void(ObjectStore&, const std::function<ObjectId(ObjectId)>& storedId)>;
+    void runOnWorker(WorkerStep step) { steps_.push_back(std::move(step)); }
 
     void writeLinkChanges(LinkChanges changes) override { steps_.push_back(std::move(changes)); }
     void onCommitted(std::function<void()> step) override { committedSteps_.push_back(std::move(step)); }
@@ -101,7 +109,7 @@ private:
     LinkChanges resolved(LinkChanges changes, const QHash<ObjectId, ObjectId>& storedIds) const;
 
     Store& store_;
-    std::deque<std::variant<Insert, Put, Remove, LinkChanges>> steps_; // no moves while it grows
+    std::deque<std::variant<Insert, Put, Remove, LinkChanges, WorkerStep>> steps_; // no moves while it grows
     std::vector<IdAssignment> idAssignments_;
     std::vector<std::shared_ptr<void>> keptAlive_; // what the id assignments refer to
     QHash<ObjectId, ObjectId> assignedIds_; // written on the worker, read once committed

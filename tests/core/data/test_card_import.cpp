@@ -5,6 +5,7 @@
 #include "app_state.h"
 #include "data/backups.h"
 #include "data/library.h"
+#include "model/store_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,10 @@
 #include <QTest>
 
 #include <SQLiteCpp/Database.h>
+
+#include <mutex>
+#include <set>
+#include <thread>
 
 using namespace rembrix;
 using rembrix::testing::await;
@@ -41,6 +46,34 @@ QStringList textsOf(const std::vector<QuestionPtr>& cards)
         texts << card->question() + "=" + card->answer();
     return texts;
 }
+
+QList<TransferCard> numberedCards(int count, const QString& picture)
+{
+    QList<TransferCard> cards;
+    for (int i = 0; i < count; ++i)
+        cards.append({QStringLiteral("q%1").arg(i), QStringLiteral("a%1").arg(i), i % 100 == 0 ? picture : QString()});
+    return cards;
+}
+
+// What an import's observer saw, and on which thread; it is called on the store's worker.
+struct ProgressLog {
+    std::mutex mutex;
+    QList<QPair<qsizetype, qsizetype>> steps;
+    std::set<std::thread::id> threads;
+
+    ImportProgress::Observer observer(qsizetype failAt = -1)
+    {
+        return [this, failAt](qsizetype written, qsizetype total) {
+            {
+                std::lock_guard lock(mutex);
+                steps.append({written, total});
+                threads.insert(std::this_thread::get_id());
+            }
+            if (failAt >= 0 && written >= failAt)
+                throw StoreError("the disk is full");
+        };
+    }
+};
 
 } // namespace
 
@@ -164,6 +197,80 @@ private slots:
         bool imported = true;
         captureStdout([&] { imported = await(library_->importCards(cards, target)); });
         QVERIFY(!imported);
+        if (intoStoredTest)
+            QCOMPARE(textsOf(target->getOrderedQuestions()), QStringList{"q0=a"});
+        QCOMPARE(snapshot(), before);
+    }
+
+    // The cards are counted as the store's worker writes them, in steps, up to all of them;
+    // the window's thread only reads the counts.
+    void progressIsCountedOnTheWorkerUpToEveryCard_data()
+    {
+        QTest::addColumn<bool>("intoStoredTest");
+        QTest::addColumn<int>("count");
+
+        QTest::newRow("new test, a last short step") << false << 1234;
+        QTest::newRow("stored test, whole steps") << true << 1500;
+        QTest::newRow("new test, fewer than a step") << false << 3;
+    }
+
+    void progressIsCountedOnTheWorkerUpToEveryCard()
+    {
+        QFETCH(bool, intoStoredTest);
+        QFETCH(int, count);
+
+        const TestPtr test = intoStoredTest ? storedTestWithCards("kept", {"q0"}) : std::make_shared<Test>(0, "new");
+        ProgressLog log;
+        auto progress = std::make_shared<ImportProgress>(log.observer());
+        QCOMPARE(progress->fraction(), 0.0);
+        QVERIFY(await(library_->importCards(numberedCards(count, picture()), test, progress)));
+
+        QCOMPARE(progress->written(), qsizetype(count));
+        QCOMPARE(progress->total(), qsizetype(count));
+        QCOMPARE(progress->fraction(), 1.0);
+        QCOMPARE(log.steps.first(), (QPair<qsizetype, qsizetype>(0, count)));
+        QCOMPARE(log.steps.last(), (QPair<qsizetype, qsizetype>(count, count)));
+        for (qsizetype i = 1; i < log.steps.size(); ++i) {
+            QCOMPARE(log.steps[i].second, qsizetype(count));
+            QVERIFY(log.steps[i].first > log.steps[i - 1].first);
+            QVERIFY(log.steps[i].first - log.steps[i - 1].first <= ImportProgress::kStep);
+        }
+        QCOMPARE(log.steps.size(), 1 + (count + ImportProgress::kStep - 1) / ImportProgress::kStep);
+        QCOMPARE(log.threads.size(), size_t(1));
+        QVERIFY(*log.threads.begin() != std::this_thread::get_id());
+
+        reopen();
+        const auto stored = await(library_->getAllTests())->first()->getOrderedQuestions();
+        QCOMPARE(qsizetype(stored.size()), qsizetype(count + (intoStoredTest ? 1 : 0)));
+        QCOMPARE(stored.back()->question(), QStringLiteral("q%1").arg(count - 1));
+    }
+
+    // The write stops after a thousand of the cards were written and their pictures copied
+    // (the observer throws, as a failing disk would): the store and the documents folder are
+    // as they were.
+    void aFailureAfterSomeCardsWereWrittenWritesNothing_data()
+    {
+        QTest::addColumn<bool>("intoStoredTest");
+
+        QTest::newRow("new test") << false;
+        QTest::newRow("stored test") << true;
+    }
+
+    void aFailureAfterSomeCardsWereWrittenWritesNothing()
+    {
+        QFETCH(bool, intoStoredTest);
+
+        storedTestWithCards("kept", {"q0"});
+        const QStringList before = snapshot();
+        const TestPtr target = intoStoredTest ? await(library_->getAllTests())->first()
+                                              : std::make_shared<Test>(1, "new");
+        ProgressLog log;
+        auto progress = std::make_shared<ImportProgress>(log.observer(1000));
+
+        bool imported = true;
+        captureStdout([&] { imported = await(library_->importCards(numberedCards(2500, picture()), target, progress)); });
+        QVERIFY(!imported);
+        QCOMPARE(log.steps.last().first, qsizetype(1000));
         if (intoStoredTest)
             QCOMPARE(textsOf(target->getOrderedQuestions()), QStringList{"q0=a"});
         QCOMPARE(snapshot(), before);
