@@ -7,13 +7,18 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
 namespace rembrix {
 
-CardImportModel::CardImportModel(QObject* parent) : PageModel(parent) {}
+CardImportModel::CardImportModel(QObject* parent) : PageModel(parent)
+{
+    progressTimer_.setInterval(kProgressIntervalMs);
+    connect(&progressTimer_, &QTimer::timeout, this, &CardImportModel::readProgress);
+}
 
 void CardImportModel::setStatus(Status status)
 {
@@ -112,6 +117,33 @@ QList<QStringList> CardImportModel::firstRecords() const
     return records;
 }
 
+double CardImportModel::progress() const
+{
+    return total_ > 0 ? double(written_) / double(total_) : 0.0;
+}
+
+QString CardImportModel::progressText() const
+{
+    if (total_ == 0)
+        return QStringLiteral(u"読み込み中…");
+    const QLocale locale(QLocale::Japanese);
+    return QStringLiteral(u"読み込み中… %1 / %2").arg(locale.toString(written_), locale.toString(total_));
+}
+
+// The counts only grow: what the worker has written never shrinks while the import runs.
+void CardImportModel::readProgress()
+{
+    if (!importProgress_)
+        return;
+    const qsizetype total = importProgress_->total();
+    const qsizetype written = std::max(written_, importProgress_->written());
+    if (total == total_ && written == written_)
+        return;
+    total_ = total;
+    written_ = written;
+    emit progressChanged();
+}
+
 QVariantList CardImportModel::previewRows() const
 {
     QVariantList rows;
@@ -198,8 +230,10 @@ void CardImportModel::store(QList<TransferCard> cards)
 {
     AppState& state = appState();
     const TestPtr target = intoSelected_ ? state.selectedTest() : nullptr;
-    QFuture<bool> import = target ? state.importInto(target, std::move(cards))
-                                  : state.importAsNewTest(title_.trimmed(), std::move(cards));
+    importProgress_ = std::make_shared<ImportProgress>();
+    progressTimer_.start();
+    QFuture<bool> import = target ? state.importInto(target, std::move(cards), importProgress_)
+                                  : state.importAsNewTest(title_.trimmed(), std::move(cards), importProgress_);
     // A failed write is told even when the listing that asked has gone.
     QPointer<QObject> presenter = alerts();
     QPointer<CardImportModel> self = this;
@@ -214,9 +248,16 @@ void CardImportModel::store(QList<TransferCard> cards)
 
 void CardImportModel::finish(bool imported)
 {
+    // The last count is shown before the dialog goes.
+    readProgress();
+    progressTimer_.stop();
+    importProgress_.reset();
+    written_ = 0;
+    total_ = 0;
     contents_ = {};
     columnCount_ = 0;
     setStatus(Status::Idle);
+    emit progressChanged();
     emit finished(imported);
 }
 

@@ -2,13 +2,16 @@
 
 #include "page_model.h"
 
+#include "data/import_progress.h"
 #include "transfer/card_file_contents.h"
 #include "transfer/card_rows.h"
 
+#include <QTimer>
 #include <QUrl>
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 namespace rembrix {
 
@@ -16,7 +19,8 @@ namespace rembrix {
 // first rows, names the test (the file's name to begin with) or picks the selected test, and
 // for separated values chooses the question and answer columns and whether the first row is
 // a header. A file that cannot be read shows the reader's message and nothing is written; the
-// import itself is one transaction.
+// import itself is one transaction, written off the UI thread, and tells how many of its
+// cards are written as it goes.
 class CardImportModel : public PageModel {
     Q_OBJECT
     QML_ELEMENT
@@ -31,6 +35,8 @@ class CardImportModel : public PageModel {
     Q_PROPERTY(bool firstRowIsHeader READ firstRowIsHeader WRITE setFirstRowIsHeader NOTIFY choicesChanged)
     Q_PROPERTY(QVariantList previewRows READ previewRows NOTIFY choicesChanged)
     Q_PROPERTY(bool canImport READ canImport NOTIFY choicesChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
 
 public:
     enum class Status { Idle, Reading, Choosing, Importing };
@@ -57,6 +63,10 @@ public:
     // Each row a list of two texts: the question and the answer as they would be imported.
     QVariantList previewRows() const;
     bool canImport() const;
+    // While importing: the share of the cards written, from 0 to 1, and the same in words.
+    double progress() const;
+    QString progressText() const;
+    static constexpr int kProgressIntervalMs = 40;
 
     // The user picked this file.
     Q_INVOKABLE void openFile(const QUrl& file);
@@ -71,6 +81,7 @@ signals:
     void statusChanged();
     void titleChanged();
     void choicesChanged();
+    void progressChanged();
     // The import ended: written (true) or not.
     void finished(bool imported);
 
@@ -83,6 +94,7 @@ private:
     void showContents(const QString& title, CardFileContents contents);
     void store(QList<TransferCard> cards);
     void finish(bool imported);
+    void readProgress();
     QList<QStringList> firstRecords() const;
 
     Status status_ = Status::Idle;
@@ -91,6 +103,11 @@ private:
     CardFileContents contents_;
     CardColumns columns_;
     int columnCount_ = 0;
+    // Written by the store's worker, read here on a timer while the import runs.
+    std::shared_ptr<ImportProgress> importProgress_;
+    qsizetype written_ = 0;
+    qsizetype total_ = 0;
+    QTimer progressTimer_;
 };
 
 } // namespace rembrix

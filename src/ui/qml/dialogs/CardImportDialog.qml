@@ -1,11 +1,14 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import QtQuick.Templates as T
 import Rembrix
 
 // The choices of an import over the whole window: where the cards go, which columns hold the
-// question and the answer, and the first rows as they would become cards.
+// question and the answer, and the first rows as they would become cards. In the smallest
+// window the rows scroll inside the dialog, so that its buttons stay in sight; while the cards
+// are written a bar shows how many are done.
 T.Popup {
     id: root
 
@@ -20,6 +23,10 @@ T.Popup {
     closePolicy: T.Popup.NoAutoClose
     padding: 24
     width: 520
+    // A popup's own size does not follow its content: without these it would be centred as if
+    // it had no height, and run off the foot of a small window.
+    implicitHeight: contentHeight + topPadding + bottomPadding
+    height: parent ? Math.min(implicitHeight, parent.height - 2 * 16) : implicitHeight
 
     T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.54)  // the usual scrim under an alert dialog
@@ -30,11 +37,12 @@ T.Popup {
         radius: Theme.dialogRadius
     }
 
-    contentItem: Column {
+    contentItem: ColumnLayout {
+        objectName: "importDialogContent"
         spacing: 14
 
         Text {
-            width: parent.width
+            Layout.fillWidth: true
             text: "ファイルから読み込む"
             font: Theme.displaySmall
             color: Theme.background
@@ -62,8 +70,8 @@ T.Popup {
         }
 
         Rectangle {
-            width: parent.width
-            height: titleField.implicitHeight
+            Layout.fillWidth: true
+            Layout.preferredHeight: titleField.implicitHeight
             visible: !root.model.intoSelected
             radius: Theme.radius
             color: Theme.background
@@ -133,96 +141,114 @@ T.Popup {
         }
 
         Rectangle {
-            width: parent.width
-            height: preview.implicitHeight + 16
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredHeight: preview.implicitHeight + 16
+            Layout.minimumHeight: Math.min(Layout.preferredHeight, 48)
             radius: Theme.radius
             color: Theme.pale
 
-            Column {
-                id: preview
-                objectName: "importPreview"
-                x: 10
-                y: 8
-                width: parent.width - 20
-                spacing: 4
+            Flickable {
+                id: previewScroll
+                objectName: "importPreviewScroll"
+                anchors.fill: parent
+                anchors.margins: 8
+                anchors.leftMargin: 10
+                anchors.rightMargin: 10
+                contentHeight: preview.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
 
-                Repeater {
-                    model: root.model.previewRows
+                Column {
+                    id: preview
+                    objectName: "importPreview"
+                    width: previewScroll.width
+                    spacing: 4
 
-                    Row {
-                        id: previewRow
+                    Repeater {
+                        model: root.model.previewRows
 
-                        required property int index
-                        required property var modelData
+                        Row {
+                            id: previewRow
 
-                        objectName: "previewRow" + index
-                        spacing: 10
+                            required property int index
+                            required property var modelData
 
-                        Text {
-                            objectName: "previewQuestion"
-                            width: (preview.width - 10) / 2
-                            text: previewRow.modelData[0]
-                            font: Theme.bodyMedium
-                            color: Theme.dark
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                        }
+                            objectName: "previewRow" + index
+                            spacing: 10
 
-                        Text {
-                            objectName: "previewAnswer"
-                            width: (preview.width - 10) / 2
-                            text: previewRow.modelData[1]
-                            font: Theme.bodyMedium
-                            color: Theme.dark
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
+                            Text {
+                                objectName: "previewQuestion"
+                                width: (preview.width - 10) / 2
+                                text: previewRow.modelData[0]
+                                font: Theme.bodyMedium
+                                color: Theme.dark
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+
+                            Text {
+                                objectName: "previewAnswer"
+                                width: (preview.width - 10) / 2
+                                text: previewRow.modelData[1]
+                                font: Theme.bodyMedium
+                                color: Theme.dark
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
                         }
                     }
                 }
             }
         }
 
-        Item {
-            width: parent.width
-            height: Math.max(buttons.height, busy.height)
+        Column {
+            objectName: "importProgress"
+            Layout.fillWidth: true
+            visible: root.model.status === CardImportModel.Importing
+            spacing: 6
 
-            Row {
-                id: busy
-                visible: root.model.status === CardImportModel.Importing
-                spacing: 8
+            Text {
+                objectName: "importProgressText"
+                text: root.model.progressText
+                font: Theme.bodyMedium
+                color: Theme.background
+            }
 
-                LoadingSpinner {
-                    objectName: "importBusy"
-                    width: 20
-                    height: 20
-                }
+            Rectangle {
+                width: parent.width
+                height: 6
+                radius: 3
+                color: Theme.pale
 
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "読み込み中…"
-                    font: Theme.bodyMedium
+                Rectangle {
+                    objectName: "importProgressBar"
+                    width: parent.width * root.model.progress
+                    height: parent.height
+                    radius: parent.radius
                     color: Theme.background
                 }
             }
+        }
 
-            Row {
-                id: buttons
-                anchors.right: parent.right
-                spacing: 10
+        Row {
+            id: buttons
+            Layout.alignment: Qt.AlignRight
+            spacing: 10
 
-                RXButton {
-                    objectName: "importCancelButton"
-                    label: "キャンセル"
-                    isEnabled: root.model.status === CardImportModel.Choosing
-                    onPressed: root.model.cancel()
-                }
+            RXButton {
+                objectName: "importCancelButton"
+                label: "キャンセル"
+                isEnabled: root.model.status === CardImportModel.Choosing
+                onPressed: root.model.cancel()
+            }
 
-                RXButton {
-                    objectName: "importAcceptButton"
-                    label: "読み込む"
-                    isEnabled: root.model.canImport
-                    onPressed: root.model.accept()
-                }
+            RXButton {
+                objectName: "importAcceptButton"
+                label: "読み込む"
+                isEnabled: root.model.canImport
+                onPressed: root.model.accept()
             }
         }
     }
