@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace rembrix {
@@ -67,6 +68,19 @@ QString CardExportModel::pathWithExtension(const QString& path, Format format)
     return path + QLatin1Char('.') + extension;
 }
 
+void CardExportModel::setNotice(const QString& notice)
+{
+    if (notice == notice_)
+        return;
+    notice_ = notice;
+    emit noticeChanged();
+}
+
+void CardExportModel::dismissNotice()
+{
+    setNotice(QString());
+}
+
 void CardExportModel::setBusy(bool busy)
 {
     if (busy == busy_)
@@ -108,13 +122,17 @@ void CardExportModel::exportTo(const QUrl& file, int format)
     const Format chosen = Format(format);
     const QString path = pathWithExtension(file.isLocalFile() ? file.toLocalFile() : file.toString(), chosen);
     setBusy(true);
+    setNotice(QString());
     afterFinished(this, QtConcurrent::run([cards = *cards, path, chosen, title = suggestedName()] {
                       return write(cards, path, chosen, title);
                   }),
-                  [this](const QFuture<ExportResult>& done) {
+                  [this, path, count = cards->size()](const QFuture<ExportResult>& done) {
                       const ExportResult written = done.result();
                       setBusy(false);
-                      if (!written.ok())
+                      if (written.ok())
+                          setNotice(QStringLiteral("「%1」に %2 枚を書き出しました")
+                                        .arg(QDir::toNativeSeparators(path), QLocale(QLocale::Japanese).toString(count)));
+                      else
                           showErrorMessage(written.failure().message());
                       emit finished(written.ok());
                   });

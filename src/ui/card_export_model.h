@@ -9,13 +9,15 @@
 namespace rembrix {
 
 // Taking the selected test's cards out as CSV, TSV or a kvtml document (with its pictures in
-// a folder beside it). The file is written off the UI thread; a failure shows its message.
+// a folder beside it). The file is written off the UI thread; a failure shows its message, a
+// success a short notice of where the cards went, which asks for nothing.
 class CardExportModel : public PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QStringList nameFilters READ nameFilters CONSTANT)
     Q_PROPERTY(QString suggestedName READ suggestedName NOTIFY suggestedNameChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
 public:
     enum class Format { csv, tsv, kvtml };
@@ -27,6 +29,9 @@ public:
     // For the save dialog, in the order of Format.
     QStringList nameFilters() const;
     QString suggestedName() const;
+    // Where the last export went and how many cards it held; empty once dismissed.
+    QString notice() const { return notice_; }
+    Q_INVOKABLE void dismissNotice();
 
     // The path the user chose and the filter they chose it under; a path without the format's
     // extension gets it.
@@ -37,6 +42,7 @@ public:
 signals:
     void busyChanged();
     void suggestedNameChanged();
+    void noticeChanged();
     void finished(bool written);
 
 protected:
@@ -45,8 +51,10 @@ protected:
 private:
     std::optional<QList<TransferCard>> cardsOfSelectedTest() const;
     void setBusy(bool busy);
+    void setNotice(const QString& notice);
 
     bool busy_ = false;
+    QString notice_;
 };
 
 } // namespace rembrix

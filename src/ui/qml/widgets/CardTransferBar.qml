@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Rembrix
 
 // Under the list of tests: bringing cards in from a file, taking the selected test out, and
@@ -74,6 +75,49 @@ Rectangle {
         width: 24
         height: 24
         visible: importModel.status === CardImportModel.Reading || exportModel.busy
+    }
+
+    // Where the cards went, at the foot of the window as a failed backup is told; it goes after
+    // a while or when clicked, and takes no focus from what the user does next.
+    T.Popup {
+        id: exportNotice
+        objectName: "exportNotice"
+        parent: T.Overlay.overlay
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? parent.height - height - 20 : 0
+        width: parent ? Math.min(parent.width - 40, noticeText.implicitWidth + 40) : 600
+        implicitHeight: contentHeight + topPadding + bottomPadding
+        padding: 10
+        modal: false
+        focus: false
+        closePolicy: T.Popup.NoAutoClose
+        visible: exportModel.notice !== ""
+
+        background: Rectangle {
+            radius: Theme.radius
+            color: Theme.dark
+        }
+
+        contentItem: Text {
+            id: noticeText
+            objectName: "exportNoticeText"
+            text: exportModel.notice
+            font: Theme.bodyMedium
+            color: Theme.background
+            wrapMode: Text.WrapAnywhere
+            horizontalAlignment: Text.AlignHCenter
+
+            MouseArea {
+                anchors.fill: parent
+                onClicked: exportModel.dismissNotice()
+            }
+        }
+
+        Timer {
+            running: exportNotice.visible
+            interval: 8000
+            onTriggered: exportModel.dismissNotice()
+        }
     }
 
     Loader {
