@@ -13,7 +13,11 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QDir>
 #include <QGuiApplication>
+#include <QLocale>
+#include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -49,6 +53,21 @@ QStringList previewOf(const CardImportModel& model)
     for (const QVariant& row : model.previewRows())
         rows << row.toStringList().join("=");
     return rows;
+}
+
+// Rows of generated cards, "問題 n,答え n", one a line.
+QByteArray generatedRows(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("問題 %1,答え %1\n").arg(i).toUtf8();
+    return text;
+}
+
+// The item's rectangle in window coordinates.
+QRectF windowRectOf(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
 } // namespace
@@ -321,6 +340,131 @@ private slots:
         QTRY_VERIFY(home.row("testList", 1));
         QCOMPARE(textOf(findItem(home.row("testList", 1), "listingTitle")), "どうぶつ");
         QCOMPARE(home.storedCards("どうぶつ").size(), 2);
+    }
+
+    // A file of twenty thousand rows: while the cards are written the dialog shows a bar and
+    // the count, which only grow, up to every card; then the cards are all in the new test.
+    void aLargeImportShowsItsProgressInTheWindow()
+    {
+        constexpr int kRows = 20'000;
+        library.reset();
+        HomeWindow home;
+        QVERIFY(home.open());
+        auto* model = home.app->object<CardImportModel>("cardImportModel");
+        QVERIFY(model);
+        QList<double> seen;
+        QStringList texts;
+        bool barShown = false;
+        connect(model, &CardImportModel::progressChanged, model, [&] {
+            if (model->status() != CardImportModel::Status::Importing)
+                return;
+            seen.append(model->progress());
+            if (QQuickItem* text = home.find("importProgressText")) {
+                texts.append(textOf(text));
+                barShown = barShown || home.find("importProgressBar");
+            }
+        });
+        model->openFile(QUrl::fromLocalFile(writeFixture(files, "大量.csv", generatedRows(kRows))));
+        QVERIFY(home.waitFor("importPreview", 30000));
+        QVERIFY(home.clickItem("importAcceptButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(home.library.state->allTests().size(), 1, 120000);
+        QVERIFY(home.waitGone("importPreview"));
+
+        QVERIFY(seen.size() >= 2);
+        for (qsizetype i = 1; i < seen.size(); ++i)
+            QVERIFY2(seen[i] >= seen[i - 1], qPrintable(QStringLiteral("%1 after %2").arg(seen[i]).arg(seen[i - 1])));
+        QVERIFY(std::any_of(seen.begin(), seen.end(), [](double value) { return value > 0 && value < 1; }));
+        QCOMPARE(seen.last(), 1.0);
+        QVERIFY(barShown);
+        QCOMPARE(texts.last(), QStringLiteral(u"読み込み中… 20,000 / 20,000"));
+        static const QRegularExpression counted(QStringLiteral(u"^読み込み中… \\d{1,2}(,\\d{3})? / 20,000$"));
+        for (const QString& text : texts)
+            QVERIFY2(counted.match(text).hasMatch(), qPrintable(text));
+
+        const QList<QuestionPtr> stored = home.storedCards("大量");
+        QCOMPARE(stored.size(), kRows);
+        QCOMPARE(home.library.state->selectedTest()->title(), "大量");
+        QVERIFY(alerts.calls.empty());
+    }
+
+    // In the smallest window the choices still fit: the dialog and its buttons lie inside the
+    // window, the rows scroll inside the dialog, and 読み込む takes the click.
+    void theImportDialogFitsTheSmallestWindow()
+    {
+        library.reset();
+        HomeWindow home({{"既存", {{"q", "a"}}}});
+        QVERIFY(home.open());
+        QQuickWindow* window = home.app->window();
+        window->resize(window->minimumSize());
+        QTRY_COMPARE(window->size(), QSize(800, 500));
+        home.library.state->setSelectedTest(home.library.state->allTests().first());
+        auto* model = home.app->object<CardImportModel>("cardImportModel");
+        model->openFile(QUrl::fromLocalFile(writeFixture(files, "長い.csv", generatedRows(50))));
+        QVERIFY(home.waitFor("importPreview"));
+        QVERIFY(home.waitFor("intoSelectedSwitch"));
+
+        // The popup's own item holds its content.
+        QQuickItem* dialog = home.find("importDialogContent")->parentItem();
+        const QRectF inside(QPointF(0, 0), QSizeF(window->size()));
+        QQuickItem* accept = home.waitFor("importAcceptButton");
+        QTRY_VERIFY2(inside.contains(windowRectOf(accept)), qPrintable(QStringLiteral("button at %1,%2 %3x%4")
+                                                                         .arg(windowRectOf(accept).x())
+                                                                         .arg(windowRectOf(accept).y())
+                                                                         .arg(accept->width())
+                                                                         .arg(accept->height())));
+        QVERIFY(inside.contains(windowRectOf(home.find("importCancelButton"))));
+        QVERIFY(inside.contains(windowRectOf(dialog)));
+        auto* scroll = qobject_cast<QQuickItem*>(home.find("importPreviewScroll"));
+        QVERIFY(inside.contains(windowRectOf(scroll)));
+        QVERIFY(windowRectOf(scroll).bottom() <= windowRectOf(accept).top());
+
+        QVERIFY(home.clickItem("importAcceptButton"));
+        QTRY_COMPARE(home.library.state->allTests().size(), 2);
+        QCOMPARE(home.storedCards("長い").size(), 50);
+    }
+
+    // After an export the foot of the window says where the cards went, until clicked; an
+    // export into a folder that is not there shows why in the error dialog.
+    void anExportInTheWindowTellsWhereTheCardsWent_data()
+    {
+        QTest::addColumn<bool>("folderExists");
+
+        QTest::newRow("written") << true;
+        QTest::newRow("folder missing") << false;
+    }
+
+    void anExportInTheWindowTellsWhereTheCardsWent()
+    {
+        QFETCH(bool, folderExists);
+
+        library.reset();
+        HomeWindow home({{"出力", {{"犬", "dog"}, {"猫", "cat"}}}});
+        QVERIFY(home.open());
+        home.library.state->setSelectedTest(home.library.state->allTests().first());
+        auto* model = home.app->object<CardExportModel>("cardExportModel");
+        QVERIFY(model);
+        QTemporaryDir target;
+        const QString folder = folderExists ? target.path() : target.filePath("ない");
+        const QString written = QDir(folder).filePath("出力.csv");
+        model->exportTo(QUrl::fromLocalFile(QDir(folder).filePath("出力")), int(CardExportModel::Format::csv));
+
+        if (folderExists) {
+            QQuickItem* notice = home.waitFor("exportNoticeText");
+            QVERIFY(notice);
+            QCOMPARE(textOf(notice),
+                     QStringLiteral(u"「%1」に 2 枚を書き出しました").arg(QDir::toNativeSeparators(written)));
+            QVERIFY(QFile::exists(written));
+            QVERIFY(!home.find("dialogMessage"));
+            QVERIFY(home.clickItem("exportNoticeText"));
+            QVERIFY(home.waitGone("exportNoticeText"));
+        } else {
+            QVERIFY(home.waitFor("dialogMessage"));
+            QCOMPARE(textOf(home.find("dialogMessage")), QStringLiteral(u"ファイル「出力.csv」に書き込めません"));
+            QVERIFY(!home.find("exportNoticeText"));
+            QVERIFY(home.clickItem("acknowledgeButton"));
+            QVERIFY(home.waitGone("dialogMessage"));
+            QVERIFY(!QFile::exists(written));
+        }
     }
 
     void aMalformedFileInTheWindowShowsTheErrorDialog()
