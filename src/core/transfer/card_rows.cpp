@@ -33,6 +33,7 @@ ImportResult CardRows::toCards(const QList<DelimitedRow>& rows, const CardColumn
     if (columns.question < 0 || columns.answer < 0 || columns.question == columns.answer)
         return TransferFailure::ofFile(QStringLiteral("問題と答えには別々の列を選んでください"));
     QList<TransferCard> cards;
+    cards.reserve(rows.size());
     bool headerSkipped = !columns.firstRowIsHeader;
     for (const DelimitedRow& row : rows) {
         if (row.isBlank())

@@ -86,7 +86,7 @@ private:
                 return TransferFailure::atLine(openedOn, kUnterminatedQuote);
             const QChar c = text_[pos_];
             if (c != kQuote) {
-                appendCounting(field);
+                appendPlainRun(field);
                 continue;
             }
             if (pos_ + 1 < text_.size() && text_[pos_ + 1] == kQuote) {
@@ -104,6 +104,19 @@ private:
         if (pos_ >= text_.size() || text_[pos_] == delimiter_ || isLineBreak(text_[pos_]))
             return std::nullopt;
         return TransferFailure::atLine(line_, kTextAfterQuote);
+    }
+
+    // Copies the characters of a quoted field up to its next quote or line break in one go
+    // (a field is not grown a character at a time), or else the one line break, counted.
+    void appendPlainRun(QString& field)
+    {
+        const qsizetype start = pos_;
+        while (pos_ < text_.size() && text_[pos_] != kQuote && !isLineBreak(text_[pos_]))
+            ++pos_;
+        if (pos_ > start)
+            field.append(text_.sliced(start, pos_ - start));
+        else
+            appendCounting(field);
     }
 
     // Copies one character of a quoted field, counting the line breaks it holds.
