@@ -1,9 +1,11 @@
 // Answer checking as shipped against the straightforward way of writing out every
 // accepted answer and comparing one by one, on a typical card and on texts with many
-// optional groups.
+// optional groups; and marking where a wrong answer differs (what the answer view shows)
+// against checking that same answer.
 
 #include "exam/exam_mixin.h"
 #include "model/question.h"
+#include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -130,6 +132,22 @@ bool registerCase(const QString& name, const Card& card, bool allowError, bool w
     return true;
 }
 
+// The answer view checks a typed answer and, when it is wrong, marks where it differs from
+// the nearest accepted answer. The check is the baseline: marking should cost no more than
+// about twice as much.
+void registerMarking(const std::string& name, const Card& card, const QString& wrongInput)
+{
+    const auto question = std::make_shared<Question>(card.expected, QStringList{}, 0, QStringLiteral("q"));
+    benchmark::RegisterBenchmark((name + "/check").c_str(), [question, wrongInput](benchmark::State& state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(ExamMixin::isAnswerCorrect(*question, wrongInput, false, false));
+    });
+    benchmark::RegisterBenchmark((name + "/mark").c_str(), [question, wrongInput](benchmark::State& state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(ExamMixin::nearestAnswer(*question, wrongInput, false));
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,6 +160,9 @@ int main(int argc, char** argv)
         agree &= registerCase("groups_20", groupedCard(20), allowError, true);
         agree &= registerCase("groups_40", groupedCard(40), allowError, false);
     }
+    const Card forty = groupedCard(40);
+    registerMarking("marking_40_groups_near_miss", forty, forty.inputs[1]);
+    registerMarking("marking_40_groups_wrong", forty, forty.inputs[2]);
     if (!agree) {
         std::fputs("the shipped and written-out checks disagree\n", stderr);
         return 1;
@@ -149,7 +170,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    // Only the marking cases name a baseline; the others are read side by side as before.
+    RatioReporter reporter(std::map<std::string, std::string>{{"marking_40_groups_near_miss", "check"},
+                                                              {"marking_40_groups_wrong", "check"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

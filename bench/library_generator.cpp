@@ -46,9 +46,9 @@ void writeTest(WriteTransaction& transaction, int order, const LibraryShape& sha
 
 } // namespace
 
-bool writeLibrary(const QString& documents, const LibraryShape& shape)
+bool writeLibrary(const QString& documents, const LibraryShape& shape, const QString& instanceName)
 {
-    Library library([documents] { return documents; }, QStringLiteral("default"));
+    Library library([documents] { return documents; }, instanceName);
     try {
         const std::shared_ptr<Store> store = await(library.store());
         // In batches, so that no single transaction holds the whole library in memory.

@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QPolygonF>
+
+#include <cmath>
 
 namespace rembrix {
 
@@ -95,34 +98,119 @@ void TestStatsSubpageModel::showRecords(const QList<RecordPtr>& records)
 {
     const RecordsByMode grouping = sortRecordsByType(records);
     try {
-        fullLines_ = linesOf(grouping.full);
-        livesLines_ = linesOf(grouping.lives);
+        const std::vector<CountedRun> full = counted(grouping.full);
+        const std::vector<CountedRun> lives = counted(grouping.lives);
+        fullLines_ = linesOf(full);
+        livesLines_ = linesOf(lives);
+        progress_ = progressOf(full, lives);
     } catch (const StoreError& error) {
         // Counts that cannot be read are a failed read like any other.
         qCWarning(lcStats) << "cannot count the runs' cards:" << error.what();
         fullLines_.clear();
         livesLines_.clear();
+        progress_ = ProgressSeries();
         return;
     }
     isLoaded_ = true;
+    layOutProgress();
     emit recordsChanged();
 }
 
-QVariantList TestStatsSubpageModel::linesOf(const QList<RecordPtr>& records)
+std::vector<TestStatsSubpageModel::CountedRun> TestStatsSubpageModel::counted(const QList<RecordPtr>& records)
+{
+    std::vector<CountedRun> runs;
+    runs.reserve(std::size_t(records.size()));
+    for (const RecordPtr& record : records) {
+        const qsizetype right = record->correctQuestions().size();
+        runs.push_back({record, right, right + record->incorrectQuestions().size()});
+    }
+    return runs;
+}
+
+QVariantList TestStatsSubpageModel::linesOf(const std::vector<CountedRun>& runs)
 {
     QVariantList lines;
-    lines.reserve(records.size());
-    for (const RecordPtr& record : records)
-        lines.append(QVariantMap{{QStringLiteral("date"), getDate(*record)},
-                                 {QStringLiteral("count"), countText(*record)}});
+    lines.reserve(qsizetype(runs.size()));
+    for (const CountedRun& run : runs)
+        lines.append(QVariantMap{{QStringLiteral("date"), getDate(*run.record)},
+                                 {QStringLiteral("count"), countText(run.right, run.total)}});
     return lines;
 }
 
-QString TestStatsSubpageModel::countText(Record& record)
+ProgressSeries TestStatsSubpageModel::progressOf(const std::vector<CountedRun>& full,
+                                                 const std::vector<CountedRun>& lives)
 {
-    const qsizetype correct = record.correctQuestions().size();
-    const qsizetype incorrect = record.incorrectQuestions().size();
-    return QStringLiteral(u"%1/%2問").arg(correct).arg(correct + incorrect);
+    std::vector<ProgressSeries::Run> runs;
+    runs.reserve(full.size() + lives.size());
+    for (const CountedRun& run : full)
+        runs.push_back({TestMode::full, run.record->time(), run.right, run.total});
+    for (const CountedRun& run : lives)
+        runs.push_back({TestMode::lives, run.record->time(), run.right, run.total});
+    return ProgressSeries(std::move(runs));
+}
+
+void TestStatsSubpageModel::setChartSize(const QSizeF& size)
+{
+    if (size == chartSize_)
+        return;
+    chartSize_ = size;
+    emit chartSizeChanged();
+    layOutProgress();
+}
+
+// The lines in the plot's pixels: x by the run's place in time order, the oldest at the left
+// edge and the newest at the right (a lone run in the middle); y from 100% at the top to 0%
+// at the bottom. At most about one point per pixel across.
+void TestStatsSubpageModel::layOutProgress()
+{
+    const double width = chartSize_.width();
+    const double height = chartSize_.height();
+    const qsizetype lastOrder = progress_.runCount() - 1;
+    const auto xOf = [&](qsizetype order) { return lastOrder > 0 ? width * double(order) / double(lastOrder) : width / 2; };
+    const auto yOf = [&](double percent) { return height * (100.0 - percent) / 100.0; };
+    progressLines_.clear();
+    for (const ProgressSeries::Line& line : progress_.reduced(std::max(2, int(width)))) {
+        QPolygonF points;
+        points.reserve(qsizetype(line.points.size()));
+        for (const ProgressSeries::Point& point : line.points)
+            points.append({xOf(point.order), yOf(point.percent)});
+        // The mean's line spans the runs it is taken over.
+        progressLines_.append(QVariantMap{{QStringLiteral("mode"), name(line.mode)},
+                                          {QStringLiteral("label"), label(line.mode)},
+                                          {QStringLiteral("points"), QVariant::fromValue(points)},
+                                          {QStringLiteral("meanText"), meanText(line)},
+                                          {QStringLiteral("meanY"), yOf(line.recentMean)},
+                                          {QStringLiteral("meanFromX"), xOf(line.recentFrom)},
+                                          {QStringLiteral("meanToX"), xOf(line.points.back().order)},
+                                          {QStringLiteral("lastX"), points.last().x()},
+                                          {QStringLiteral("lastY"), points.last().y()}});
+    }
+    emit progressLinesChanged();
+}
+
+QString TestStatsSubpageModel::meanText(const ProgressSeries::Line& line)
+{
+    return QStringLiteral(u"直近%1回の平均 %2%").arg(line.recentCount).arg(std::lround(line.recentMean));
+}
+
+QString TestStatsSubpageModel::firstRunDate() const
+{
+    return progress_.isEmpty() ? QString() : axisDate(progress_.firstTime());
+}
+
+QString TestStatsSubpageModel::lastRunDate() const
+{
+    return progress_.isEmpty() ? QString() : axisDate(progress_.lastTime());
+}
+
+QString TestStatsSubpageModel::axisDate(Instant instant)
+{
+    return toLocalDateTime(instant).toString(QStringLiteral("yy.MM.dd"));
+}
+
+QString TestStatsSubpageModel::countText(qsizetype right, qsizetype total)
+{
+    return QStringLiteral(u"%1/%2問").arg(right).arg(total);
 }
 
 } // namespace rembrix

@@ -2,6 +2,7 @@
 
 #include "alert_mixin.h"
 #include "app_state.h"
+#include "exam/progress_series.h"
 #include "exam/record_mixin.h"
 #include "model/test_mode.h"
 #include "store/link_count.h"
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QSizeF>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -36,6 +38,16 @@ class TestStatsSubpageModel : public QObject, public QQmlParserStatus, public Al
     // The cards missed most often over all runs, most first: {"question", "count": "3回"}.
     Q_PROPERTY(bool isMissedLoaded READ isMissedLoaded NOTIFY mostMissedChanged)
     Q_PROPERTY(QVariantList mostMissedLines READ mostMissedLines NOTIFY mostMissedChanged)
+    // The progress chart: its plot area in pixels, given by the page, and one line per mode that
+    // has runs, full first, ready to draw in that area: {"mode": "full", "label": "全問テスト",
+    // "points": QPolygonF, "meanText": "直近10回の平均 82%", "meanY", "meanFromX", "meanToX",
+    // "lastX", "lastY" (the newest run)}.
+    Q_PROPERTY(QSizeF chartSize READ chartSize WRITE setChartSize NOTIFY chartSizeChanged)
+    Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY recordsChanged)
+    Q_PROPERTY(QVariantList progressLines READ progressLines NOTIFY progressLinesChanged)
+    // The dates of the oldest and the newest run on the chart, under its two ends.
+    Q_PROPERTY(QString firstRunDate READ firstRunDate NOTIFY recordsChanged)
+    Q_PROPERTY(QString lastRunDate READ lastRunDate NOTIFY recordsChanged)
 
 public:
     explicit TestStatsSubpageModel(QObject* parent = nullptr);
@@ -58,8 +70,17 @@ public:
     QVariantList mostMissedLines() const { return mostMissedLines_; }
     static constexpr int kMostMissedShown = 10;
 
-    // "c/c+i問" for one run; reads the record's two sets from the store the first time.
-    static QString countText(Record& record);
+    QSizeF chartSize() const { return chartSize_; }
+    void setChartSize(const QSizeF& size);
+    bool hasProgress() const { return !progress_.isEmpty(); }
+    QVariantList progressLines() const { return progressLines_; }
+    QString firstRunDate() const;
+    QString lastRunDate() const;
+    // "直近10回の平均 82%": the mean of a line's last runs, rounded.
+    static QString meanText(const ProgressSeries::Line& line);
+
+    // "c/c+i問" for one run: its right answers of all its cards.
+    static QString countText(qsizetype right, qsizetype total);
 
     void classBegin() override {}
     void componentComplete() override { start(); }
@@ -69,11 +90,24 @@ signals:
     void alertsChanged();
     void recordsChanged();
     void mostMissedChanged();
+    void chartSizeChanged();
+    void progressLinesChanged();
 
 private:
     void _pushNewTestDetail();
     void showRecords(const QList<RecordPtr>& records);
-    static QVariantList linesOf(const QList<RecordPtr>& records);
+    // What is shown of one run, its cards counted once for both the line and the chart.
+    struct CountedRun {
+        RecordPtr record;
+        qsizetype right = 0;
+        qsizetype total = 0;
+    };
+    static std::vector<CountedRun> counted(const QList<RecordPtr>& records);
+    static QVariantList linesOf(const std::vector<CountedRun>& runs);
+    static ProgressSeries progressOf(const std::vector<CountedRun>& full, const std::vector<CountedRun>& lives);
+    void layOutProgress();
+    // "24.03.05" in local time.
+    static QString axisDate(Instant instant);
     void showMostMissed(const std::vector<LinkCount>& counts);
 
     AppState& appState_;
@@ -85,6 +119,9 @@ private:
     QVariantList livesLines_;
     bool isMissedLoaded_ = false;
     QVariantList mostMissedLines_;
+    QSizeF chartSize_;
+    ProgressSeries progress_;
+    QVariantList progressLines_;
 };
 
 } // namespace rembrix

@@ -10,13 +10,18 @@ namespace rembrix {
 
 int ExamResultMixin::getPercentageScore(const ExamAnswers& answers)
 {
-    // A finished run has answered at least one card; guard anyway, since 0/0 would be NaN.
-    if (answers.isEmpty())
-        return 0;
     const auto right = std::count_if(answers.begin(), answers.end(),
                                      [](const Pair<QuestionPtr, bool>& answer) { return answer.b; });
+    return percentageOf(right, answers.size());
+}
+
+int ExamResultMixin::percentageOf(qsizetype right, qsizetype total)
+{
+    // A finished run has answered at least one card; guard anyway, since 0/0 would be NaN.
+    if (total <= 0)
+        return 0;
     // Division first, in double, then truncation: the order decides cases like 29/50.
-    return int(std::trunc(double(right) / double(answers.size()) * 100.0));
+    return int(std::trunc(double(right) / double(total) * 100.0));
 }
 
 QFuture<bool> ExamResultMixin::saveResult(const ExamAnswers& answers, const TestPtr& test, TestMode mode)

@@ -13,6 +13,8 @@ class ExamResultMixin {
 public:
     // Whole percent of first answers that were right, truncated: 29 of 50 gives 57.
     static int getPercentageScore(const ExamAnswers& answers);
+    // The same for `right` of `total` answers, such as a stored run's; 0 when there are none.
+    static int percentageOf(qsizetype right, qsizetype total);
 
     // The run as a new Record linked to `test`: true once it is stored, or when a practice run
     // needs no storing; false when storing failed or there is no test to link it to.

@@ -158,6 +158,18 @@ bool saveExamScreens(testing::MainWindowHarness& app, testing::TemporaryLibrary&
     detail->push(QStringLiteral("test_detail/stats"));
     ok &= save(app.window(), folder, QStringLiteral("main_stats_records"));
     detail->reset(QStringLiteral("test_detail/home"));
+
+    // Two months of practice, mostly full runs getting better, a lives run every few days.
+    const QDate start = day.addDays(-60);
+    for (int i = 0; i < 60; ++i) {
+        const bool lives = i % 4 == 3;
+        const qsizetype right = lives ? 1 + i * 7 % 4 : std::min<qsizetype>(all.size(), 1 + i / 15 + i * 5 % 3);
+        library.addRecord(test, lives ? 0 : 1, QDateTime(start.addDays(i), QTime(20, i % 60)), all.mid(0, right),
+                          all.mid(right));
+    }
+    detail->push(QStringLiteral("test_detail/stats"));
+    ok &= save(app.window(), folder, QStringLiteral("main_stats_progress"));
+    detail->reset(QStringLiteral("test_detail/home"));
     return ok;
 }
 

@@ -1,9 +1,9 @@
 import QtQuick
 import Rembrix
 
-// Route "test_detail/stats": the stored runs of the selected test, full runs on the left, lives
-// runs beside them and the cards missed most often on the right. Read anew every time the
-// subpage is built.
+// Route "test_detail/stats": the stored runs of the selected test, their share right over time
+// as a chart on top (once there are runs), and under it full runs on the left, lives runs beside
+// them and the cards missed most often on the right. Read anew every time the subpage is built.
 RoutePage {
     id: root
 
@@ -14,6 +14,7 @@ RoutePage {
         objectName: "testStatsSubpageModel"
         navigator: root.navigator
         alerts: root.alerts
+        chartSize: chart.plotSize
     }
 
     ErrorPage {
@@ -49,9 +50,24 @@ RoutePage {
             visible: !stats.isLoaded
         }
 
+        ProgressChart {
+            id: chart
+            objectName: "progressChart"
+            anchors.top: bar.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.topMargin: 20
+            anchors.leftMargin: 20
+            height: 180
+            visible: stats.isLoaded && stats.hasProgress
+            lines: stats.progressLines
+            firstDate: stats.firstRunDate
+            lastDate: stats.lastRunDate
+        }
+
         Item {
             id: columns
-            anchors.top: bar.bottom
+            anchors.top: chart.visible ? chart.bottom : bar.bottom
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
