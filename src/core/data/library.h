@@ -7,6 +7,7 @@
 #include "transfer/transfer_card.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPromise>
@@ -79,7 +80,13 @@ private:
     QFuture<bool> write(Build build, Report report);
     QFuture<void> commit(Build build);
     QFuture<bool> deleteRemovedCards(QList<QuestionPtr> removed);
-    QFuture<bool> reloadQuestions(TestPtr test);
+    // A card as the caller handed it to a write, and a copy of it taken at that moment.
+    struct WrittenCard {
+        QuestionPtr original;
+        QuestionPtr copy;
+    };
+    static QHash<ObjectId, QuestionPtr> storedCopies(const QList<WrittenCard>& written);
+    QFuture<bool> reloadQuestions(TestPtr test, QHash<ObjectId, QuestionPtr> written = {});
     QFuture<bool> storeImported(QList<TransferCard> cards, QStringList imageNames, TestPtr test);
     QFuture<std::int64_t> nextCardOrder(TestPtr test);
     QFuture<std::shared_ptr<Store>> openStore();

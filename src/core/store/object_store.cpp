@@ -376,6 +376,23 @@ void ObjectStore::forEachLinked(const LinkAddress& link, ObjectId ownerId, const
     });
 }
 
+std::vector<ObjectId> ObjectStore::linkedIds(const LinkAddress& link, ObjectId ownerId)
+{
+    const ResolvedLink resolved = resolve(link);
+    std::vector<ObjectId> ids;
+    guarded([&] {
+        // Walks the same index as forEachLinked's join, and so in the same order.
+        SQLite::Statement& query = statement(std::string("SELECT ") + resolved.otherColumn
+                                             + " FROM links WHERE link_id = ? AND " + resolved.ownerColumn + " = ?");
+        query.bind(1, resolved.linkId);
+        query.bind(2, ownerId);
+        while (query.executeStep())
+            ids.push_back(query.getColumn(0).getInt64());
+        query.reset();
+    });
+    return ids;
+}
+
 std::vector<StoredObject> ObjectStore::readAll(const QString& collection)
 {
     std::vector<StoredObject> objects;
@@ -603,10 +620,12 @@ void ObjectStore::checkpointIfLarge()
     logPages_ = 0;
 }
 
-void ObjectStore::insertLinks(const ResolvedLink& link, ObjectId ownerId, const std::vector<ObjectId>& targets)
+void ObjectStore::insertLinks(const ResolvedLink& link, ObjectId ownerId, std::vector<ObjectId> targets)
 {
     // Many rows per statement: a card set of thousands is linked in one save, and each
-    // statement run costs far more than the row it adds.
+    // statement run costs far more than the row it adds. In ascending order, new rows land
+    // at the end of both b-trees, where SQLite finds their place without a search.
+    std::sort(targets.begin(), targets.end());
     constexpr std::size_t kRowsPerStatement = 100;
     const std::string insert =
         std::string("INSERT OR IGNORE INTO links(link_id, ") + link.ownerColumn + ", " + link.otherColumn + ") VALUES";

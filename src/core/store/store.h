@@ -8,7 +8,9 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -84,6 +86,39 @@ public:
             result.append(materialize(schema, id, record, layout));
         });
         return result;
+    }
+
+    // The objects linked to the owner, in the link's order, as `materializeLinked` gives them,
+    // except that those whose id is in `held` are left null: the caller already holds them as
+    // they were written, so their records are not decoded again.
+    template <typename T>
+    std::vector<std::pair<ObjectId, std::shared_ptr<T>>> materializeLinkedExcept(ObjectStore& objects,
+                                                                                 const LinkAddress& link,
+                                                                                 ObjectId ownerId,
+                                                                                 const QSet<ObjectId>& held)
+    {
+        std::vector<std::pair<ObjectId, std::shared_ptr<T>>> result;
+        const std::vector<ObjectId> ids = objects.linkedIds(link, ownerId);
+        if (std::all_of(ids.begin(), ids.end(), [&](ObjectId id) { return held.contains(id); })) {
+            result.reserve(ids.size());
+            for (ObjectId id : ids)
+                result.emplace_back(id, nullptr);
+            return result;
+        }
+        const CollectionSchema<T>& schema = schemaOf<T>();
+        const SlotOffsets& layout = slotOffsets(schema.description.name);
+        objects.forEachLinked(link, ownerId, [&](ObjectId id, QByteArrayView record) {
+            result.emplace_back(id, held.contains(id) ? nullptr : materialize(schema, id, record, layout));
+        });
+        return result;
+    }
+
+    // Attaches the links of an object made outside the store (a copy of one just written) to
+    // this store, as reading it would.
+    template <typename T>
+    void adopt(T& object)
+    {
+        schemaOf<T>().attach(collection<T>(), object.id(), object);
     }
 
     template <typename T>
