@@ -49,8 +49,11 @@ ObjectStore::ObjectStore(const QString& path, const std::vector<CollectionDescri
                          Access access)
 {
     guarded([&] {
-        const int flags = access == Access::readOnly ? SQLite::OPEN_READONLY
-                                                     : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE;
+        // No lock of SQLite's own around every call: a connection is only ever used by one
+        // thread at a time (the writer on the store's worker, the reader on the store's thread).
+        const int flags = (access == Access::readOnly ? SQLite::OPEN_READONLY
+                                                      : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+                          | SQLITE_OPEN_NOMUTEX;
         db_ = std::make_unique<SQLite::Database>(path.toStdString(), flags);
         configure(access);
         // Opening a store that is up to date writes nothing, so the file only changes

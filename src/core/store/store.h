@@ -131,7 +131,7 @@ public:
     // A stand-in id for a new object until its write commits; never the same twice.
     ObjectId newProvisionalId() { return --lastProvisionalId_; }
 
-    std::vector<std::any> loadTargets(const LinkAddress& link, ObjectId ownerId) override;
+    std::any loadTargets(const LinkAddress& link, ObjectId ownerId) override;
 
     // The record an object was last read from, kept only where the file has properties
     // this build does not know, so that writing the object back keeps their values.
@@ -149,12 +149,6 @@ private:
             rememberRecord(schema.description.name, id, record);
         schema.attach(collection<T>(), id, *result);
         return result;
-    }
-
-    template <typename T>
-    std::vector<std::any> asTargets(const QList<std::shared_ptr<T>>& objects)
-    {
-        return std::vector<std::any>(objects.begin(), objects.end());
     }
 
     void rememberRecord(const QString& collection, ObjectId id, QByteArrayView record);
