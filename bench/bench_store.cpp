@@ -302,16 +302,16 @@ void loadQuestionsSqlite(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(upsertQuestionsStore)->Name("upsertQuestions_10k/store")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
-BENCHMARK(upsertQuestionsSqlite)->Name("upsertQuestions_10k/sqlite")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
-BENCHMARK(getAllTestsStore)->Name("getAllTests_10k/store")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(getAllTestsSqlite)->Name("getAllTests_10k/sqlite")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(getAllRecordsStore)->Name("getAllRecords_10k_of_100k/store")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(getAllRecordsSqlite)->Name("getAllRecords_10k_of_100k/sqlite")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(loadQuestionsStore)->Name("loadQuestions_10k/store")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(loadQuestionsSqlite)->Name("loadQuestions_10k/sqlite")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(mostMissedStore)->Name("mostMissed_10k_runs/store")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(mostMissedRecords)->Name("mostMissed_10k_runs/records")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(upsertQuestionsStore)->Name("upsertQuestions_10k/store")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(upsertQuestionsSqlite)->Name("upsertQuestions_10k/sqlite")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(getAllTestsStore)->Name("getAllTests_10k/store")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(getAllTestsSqlite)->Name("getAllTests_10k/sqlite")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(getAllRecordsStore)->Name("getAllRecords_10k_of_100k/store")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(getAllRecordsSqlite)->Name("getAllRecords_10k_of_100k/sqlite")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(loadQuestionsStore)->Name("loadQuestions_10k/store")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(loadQuestionsSqlite)->Name("loadQuestions_10k/sqlite")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(mostMissedStore)->Name("mostMissed_10k_runs/store")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(mostMissedRecords)->Name("mostMissed_10k_runs/records")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char* argv[])
 {
@@ -319,7 +319,6 @@ int main(int argc, char* argv[])
     benchmark::Initialize(&argc, argv);
     // The cards missed most often are read beside the runs themselves, so those are their measure.
     RatioReporter reporter({{"mostMissed_10k_runs", "records"}}, "sqlite");
-    reporter.alsoCompareCpuTime();
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

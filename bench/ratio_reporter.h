@@ -19,10 +19,6 @@ public:
     {
     }
 
-    // Also prints the ratios of CPU time; with MeasureProcessCPUTime() that is the work of every
-    // thread, which a busy machine disturbs less than the time on the clock.
-    void alsoCompareCpuTime() { compareCpuTime_ = true; }
-
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -31,11 +27,9 @@ public:
             const std::string name = run.run_name.str();
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 times_[name] = run.GetAdjustedRealTime();
-                cpuTimes_[name] = run.GetAdjustedCPUTime();
                 medians_.insert(name);
             } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians_.contains(name)) {
                 times_[name] = run.GetAdjustedRealTime();
-                cpuTimes_[name] = run.GetAdjustedCPUTime();
             }
         }
     }
@@ -55,13 +49,8 @@ public:
             std::string baselineName = name;
             baselineName.replace(slash + 1, variant.size(), baseline);
             const auto base = times_.find(baselineName);
-            if (base == times_.end() || base->second <= 0)
-                continue;
-            std::printf("  %-48s %6.2fx  (to %s)", name.c_str(), time / base->second, baselineName.c_str());
-            const double baseCpu = cpuTimes_[baselineName];
-            if (compareCpuTime_ && baseCpu > 0)
-                std::printf("  CPU %.2fx", cpuTimes_[name] / baseCpu);
-            std::printf("\n");
+            if (base != times_.end() && base->second > 0)
+                std::printf("  %-48s %6.2fx  (to %s)\n", name.c_str(), time / base->second, baselineName.c_str());
         }
     }
 
@@ -75,7 +64,5 @@ private:
     std::string baseline_;
     std::map<std::string, std::string> baselines_;
     std::map<std::string, double> times_;
-    std::map<std::string, double> cpuTimes_;
     std::set<std::string> medians_;
-    bool compareCpuTime_ = false;
 };
