@@ -93,7 +93,7 @@ void TestStatsSubpageModel::_pushNewTestDetail()
 
 void TestStatsSubpageModel::showRecords(const QList<RecordPtr>& records)
 {
-    const RecordsByMode grouping = sortRecordsByType(records);
+    const RecordMixin::RecordsByMode grouping = RecordMixin::sortRecordsByType(records);
     try {
         fullLines_ = linesOf(grouping.full);
         livesLines_ = linesOf(grouping.lives);
@@ -113,7 +113,7 @@ QVariantList TestStatsSubpageModel::linesOf(const QList<RecordPtr>& records)
     QVariantList lines;
     lines.reserve(records.size());
     for (const RecordPtr& record : records)
-        lines.append(QVariantMap{{QStringLiteral("date"), getDate(*record)},
+        lines.append(QVariantMap{{QStringLiteral("date"), RecordMixin::getDate(*record)},
                                  {QStringLiteral("count"), countText(*record)}});
     return lines;
 }

@@ -23,8 +23,10 @@ class Store;
 class WriteTransaction;
 
 // The tests, cards and records kept in one directory, and every operation on them.
-// Each operation catches every failure and reports it only through its result: false
-// for writes, no list for reads. Use it from one thread; results arrive on that thread.
+// Each operation catches every failure and reports it through its result: false for
+// writes, no list for reads; a few (saving and deleting cards, importing) also print the
+// failure's text as one line on standard output. Use it from one thread; results arrive on
+// that thread.
 class Library {
 public:
     // `directory` is asked for when the store is first needed; an empty answer means the

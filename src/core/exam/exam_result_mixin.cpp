@@ -14,7 +14,7 @@ int ExamResultMixin::getPercentageScore(const ExamAnswers& answers)
     if (answers.isEmpty())
         return 0;
     const auto right = std::count_if(answers.begin(), answers.end(),
-                                     [](const Pair<QuestionPtr, bool>& answer) { return answer.b; });
+                                     [](const ExamAnswer& answer) { return answer.right; });
     // Division first, in double, then truncation: the order decides cases like 29/50.
     return int(std::trunc(double(right) / double(answers.size()) * 100.0));
 }
@@ -44,10 +44,10 @@ QFuture<bool> ExamResultMixin::saveResult(const ExamAnswers& answers, TestMode m
 
 TestPtr ExamResultMixin::testOfFirstCard(const ExamAnswers& answers)
 {
-    if (answers.isEmpty() || !answers.first().a)
+    if (answers.isEmpty() || !answers.first().question)
         return nullptr;
     try {
-        return answers.first().a->test().value();
+        return answers.first().question->test().value();
     } catch (const StoreError&) {
         return nullptr;
     }
@@ -56,11 +56,11 @@ TestPtr ExamResultMixin::testOfFirstCard(const ExamAnswers& answers)
 RecordPtr ExamResultMixin::buildRecord(const ExamAnswers& answers, TestMode mode)
 {
     auto record = std::make_shared<Record>(position(mode), currentInstant());
-    for (const Pair<QuestionPtr, bool>& answer : answers) {
-        if (answer.b)
-            record->correctQuestions().add(answer.a);
+    for (const ExamAnswer& answer : answers) {
+        if (answer.right)
+            record->correctQuestions().add(answer.question);
         else
-            record->incorrectQuestions().add(answer.a);
+            record->incorrectQuestions().add(answer.question);
     }
     return record;
 }
