@@ -50,7 +50,8 @@ struct LibraryFixture {
     {
         auto transaction = std::make_shared<WriteTransaction>(*store);
         build(*transaction);
-        await(store->commit(transaction));
+        // Generous: under valgrind, writing the 100,000 runs takes minutes.
+        await(store->commit(transaction), 600'000);
     }
 
     TestPtr storedTest()

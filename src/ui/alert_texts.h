@@ -8,8 +8,9 @@
 
 namespace rembrix {
 
-// Every text of the three dialogs lives here, so that callers name a case instead of
-// repeating wording.
+// The texts of the shared confirmation, error and title dialogs, so that callers name a
+// case instead of repeating wording. Dialogs that belong to one page (the test page's
+// pause and end dialogs, the import and restore dialogs) keep their texts with that page.
 
 struct ConfirmationTexts {
     QString title;

@@ -16,11 +16,11 @@ QVariant QuestionListModel::data(const QModelIndex& index, int role) const
     const QuestionEntry& entry = entries_.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case QuestionRole: return entry.a->question();
-    case AnswerRole: return entry.a->answer();
-    case ImagesRole: return entry.a->images();
-    case ShowQuestionRole: return entry.b;
-    case MatchesSearchRole: return matchesSearch(*entry.a);
+    case QuestionRole: return entry.question->question();
+    case AnswerRole: return entry.question->answer();
+    case ImagesRole: return entry.question->images();
+    case ShowQuestionRole: return entry.showQuestion;
+    case MatchesSearchRole: return matchesSearch(*entry.question);
     }
     return {};
 }
@@ -36,13 +36,13 @@ QHash<int, QByteArray> QuestionListModel::roleNames() const
 
 QuestionPtr QuestionListModel::questionAt(int row) const
 {
-    return row >= 0 && row < entries_.size() ? entries_.at(row).a : nullptr;
+    return row >= 0 && row < entries_.size() ? entries_.at(row).question : nullptr;
 }
 
 int QuestionListModel::rowOf(const QuestionPtr& question) const
 {
     for (qsizetype i = 0; i < entries_.size(); ++i)
-        if (entries_.at(i).a == question)
+        if (entries_.at(i).question == question)
             return int(i);
     return -1;
 }
@@ -86,9 +86,9 @@ void QuestionListModel::moveToGap(int from, int gap)
 
 void QuestionListModel::setShowQuestion(int row, bool showQuestion)
 {
-    if (row < 0 || row >= entries_.size() || entries_[row].b == showQuestion)
+    if (row < 0 || row >= entries_.size() || entries_[row].showQuestion == showQuestion)
         return;
-    entries_[row].b = showQuestion;
+    entries_[row].showQuestion = showQuestion;
     // The texts typed since the row was made are shown again from the card.
     emit dataChanged(index(row), index(row));
 }

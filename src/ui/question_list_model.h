@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/pair.h"
 #include "model/question.h"
 
 #include <QAbstractListModel>
@@ -9,7 +8,11 @@
 namespace rembrix {
 
 // One entry of a card list being edited: the card and whether it shows its question side.
-using QuestionEntry = Pair<QuestionPtr, bool>;
+// A row of the card list: the card, and whether it shows its question side.
+struct QuestionEntry {
+    QuestionPtr question;
+    bool showQuestion = true;
+};
 
 // The rows of a test's card list, in display order. It holds the working list itself; the
 // cards are the test's own objects, so what is typed into them is seen at once. With a search

@@ -273,7 +273,7 @@ void TestHomeSubpageModel::_validateChanges()
     QList<QuestionPtr> checked;
     const QList<QuestionEntry>& entries = questions_.entries();
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QuestionPtr& question = entries.at(i).a;
+        const QuestionPtr& question = entries.at(i).question;
         if (isBlank(question->question()) || isBlank(question->answer())) {
             showErrorDialog(ErrorType::emptyInput);
             return;

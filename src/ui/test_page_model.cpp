@@ -170,7 +170,7 @@ void TestPageModel::_checkAnswer(const QString& input)
         emit focusRequested();
         return;
     }
-    _answers.last().b = !_isShowingAnswer;
+    _answers.last().right = !_isShowingAnswer;
     const bool fullRunDone = isFull() && _questions.isEmpty();
     const bool livesRunDone = isLives() && _isShowingAnswer && _missCount == 4;
     if (fullRunDone || livesRunDone)
@@ -280,7 +280,7 @@ void TestPageModel::raiseShake()
 
 QuestionPtr TestPageModel::currentQuestion() const
 {
-    return _answers.isEmpty() ? nullptr : _answers.last().a;
+    return _answers.isEmpty() ? nullptr : _answers.last().question;
 }
 
 TestPtr TestPageModel::currentTest() const

@@ -88,8 +88,8 @@ void TestResultPageModel::setUp()
 void TestResultPageModel::_initResults()
 {
     _correctCount = int(std::count_if(_questions.begin(), _questions.end(),
-                                      [](const Pair<QuestionPtr, bool>& answer) { return answer.b; }));
-    _score = getPercentageScore(_questions);
+                                      [](const ExamAnswer& answer) { return answer.right; }));
+    _score = ExamResultMixin::getPercentageScore(_questions);
     emit resultsChanged();
 
     if (recorded_)
@@ -105,7 +105,8 @@ void TestResultPageModel::startSaving()
     const QPointer<TestResultPageModel> self(this);
     // Continued on the application, which outlives every window: a continuation whose context
     // has gone would never finish.
-    (test_ ? saveResult(_questions, test_, _mode, library_) : saveResult(_questions, _mode, library_))
+    (test_ ? ExamResultMixin::saveResult(_questions, test_, _mode, library_)
+           : ExamResultMixin::saveResult(_questions, _mode, library_))
         .then(QCoreApplication::instance(), [presenter, self](bool stored) {
             if (self) {
                 self->saveOutcome_ = stored;
@@ -150,9 +151,9 @@ void TestResultPageModel::again()
     }
     // A run of some cards goes again over the same cards.
     ExamCards cards;
-    for (const Pair<QuestionPtr, bool>& answer : _questions) {
-        if (!cards.contains(answer.a))
-            cards.append(answer.a);
+    for (const ExamAnswer& answer : _questions) {
+        if (!cards.contains(answer.question))
+            cards.append(answer.question);
     }
     navigator->replace(QStringLiteral("/exams/") + name(_mode), {{QStringLiteral("cards"), QVariant::fromValue(cards)}});
 }

@@ -21,7 +21,7 @@ class Navigator;
 // when given, "test" (the test the run was taken from), "typed" (the last wrong answer of each
 // entry) and "recorded" (false for a run of some cards only), counts the score and starts
 // storing a recorded run, once per page, without waiting for the store.
-class TestResultPageModel : public QObject, public QQmlParserStatus, public AlertMixin, public ExamResultMixin {
+class TestResultPageModel : public QObject, public QQmlParserStatus, public AlertMixin {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT

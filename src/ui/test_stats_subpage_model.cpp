@@ -96,7 +96,7 @@ void TestStatsSubpageModel::_pushNewTestDetail()
 
 void TestStatsSubpageModel::showRecords(const QList<RecordPtr>& records)
 {
-    const RecordsByMode grouping = sortRecordsByType(records);
+    const RecordMixin::RecordsByMode grouping = RecordMixin::sortRecordsByType(records);
     try {
         const std::vector<CountedRun> full = counted(grouping.full);
         const std::vector<CountedRun> lives = counted(grouping.lives);
@@ -132,7 +132,7 @@ QVariantList TestStatsSubpageModel::linesOf(const std::vector<CountedRun>& runs)
     QVariantList lines;
     lines.reserve(qsizetype(runs.size()));
     for (const CountedRun& run : runs)
-        lines.append(QVariantMap{{QStringLiteral("date"), getDate(*run.record)},
+        lines.append(QVariantMap{{QStringLiteral("date"), RecordMixin::getDate(*run.record)},
                                  {QStringLiteral("count"), countText(run.right, run.total)}});
     return lines;
 }

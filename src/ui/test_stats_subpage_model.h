@@ -21,7 +21,7 @@ class Navigator;
 // The stored runs of the selected test, read anew each time the subpage is built and split
 // into the full and lives columns. Follows the selection: another test sends the detail
 // navigator back to that test's home subpage.
-class TestStatsSubpageModel : public QObject, public QQmlParserStatus, public AlertMixin, public RecordMixin {
+class TestStatsSubpageModel : public QObject, public QQmlParserStatus, public AlertMixin {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT

@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(storedQuestions(*library->library, "t"), stored);
         QStringList shown;
         for (const QuestionEntry& entry : page->questions()->entries())
-            shown << entry.a->question() + "=" + entry.a->answer() + "[" + entry.a->images().join(",") + "]";
+            shown << entry.question->question() + "=" + entry.question->answer() + "[" + entry.question->images().join(",") + "]";
         QCOMPARE(shown, stored);
         // A run takes the test's own cards: nothing typed reached them.
         QCOMPARE(test->getOrderedQuestions().front()->question(), QStringLiteral("apple"));
@@ -150,7 +150,7 @@ private slots:
         // Copied off the UI thread, the page busy meanwhile.
         QTRY_COMPARE(busy.size(), 2);
         QVERIFY(!page->busy());
-        const QStringList images = page->questions()->entries().at(0).a->images();
+        const QStringList images = page->questions()->entries().at(0).question->images();
         QCOMPARE(images.size(), 1);
         QVERIFY(QFile::exists(library->filePath(images.first())));
 

@@ -48,7 +48,7 @@ QString flagsOf(const ExamAnswers& answers)
 {
     QString flags;
     for (const auto& answer : answers)
-        flags += answer.b ? u'T' : u'F';
+        flags += answer.right ? u'T' : u'F';
     return flags;
 }
 
@@ -629,8 +629,8 @@ private slots:
         play(*run, "wrr");
         QCOMPARE(run->answerCount(), 2);
         QCOMPARE(resultPushes(), 1);
-        QVERIFY((ExamCards{run->answers()[0].a, run->answers()[1].a} == ExamCards{cards[1], cards[3]})
-                || (ExamCards{run->answers()[0].a, run->answers()[1].a} == ExamCards{cards[3], cards[1]}));
+        QVERIFY((ExamCards{run->answers()[0].question, run->answers()[1].question} == ExamCards{cards[1], cards[3]})
+                || (ExamCards{run->answers()[0].question, run->answers()[1].question} == ExamCards{cards[3], cards[1]}));
         const QVariantMap handedOver = navigator_->calls.back().arguments;
         QCOMPARE(handedOver.value("recorded").toBool(), false);
         QCOMPARE(handedOver.value("typed").toStringList(), (QStringList{"違う", ""}));

@@ -31,7 +31,7 @@ QStringList questionsShown(TestHomeSubpageModel& model)
 {
     QStringList texts;
     for (const QuestionEntry& entry : model.questions()->entries())
-        texts << entry.a->question();
+        texts << entry.question->question();
     return texts;
 }
 
@@ -171,7 +171,7 @@ private slots:
             model.addQuestion();
         QList<qint64> orders;
         for (int i = 0; i < 4; ++i) {
-            orders << model.questions()->entries().at(i).a->order();
+            orders << model.questions()->entries().at(i).question->order();
             model.setQuestionText(i, QStringLiteral("q%1").arg(i));
             model.setAnswerText(i, QStringLiteral("a%1").arg(i));
         }

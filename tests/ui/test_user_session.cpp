@@ -400,7 +400,7 @@ class TestUserSession : public QObject {
     {
         QList<Card> cards;
         for (const QuestionEntry& entry : screen->cards->questions()->entries())
-            cards.append({entry.a->question(), entry.a->answer()});
+            cards.append({entry.question->question(), entry.question->answer()});
         return cards;
     }
 

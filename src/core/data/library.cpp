@@ -229,15 +229,21 @@ QFuture<bool> Library::deleteTest(TestPtr test)
 
 QFuture<bool> Library::upsertQuestions(QList<QuestionPtr> questions, TestPtr test)
 {
+    // Each card is copied as it is written: once the write has committed, the copies are the
+    // stored cards, and the set is rebuilt from them rather than from their records again.
     // The result is the write's: once it has committed, a failed read of the set afterwards
     // is only a failed read.
-    return commit([questions, test](WriteTransaction& transaction) {
-               for (const QuestionPtr& question : questions)
+    auto written = std::make_shared<QList<WrittenCard>>();
+    return commit([questions, test, written](WriteTransaction& transaction) {
+               written->reserve(questions.size());
+               for (const QuestionPtr& question : questions) {
                    transaction.put(question);
+                   written->append({question, question->workingCopy()});
+               }
                test->questions().addAll(questions);
                test->questions().save(transaction);
            })
-        .then(&context_, [this, test] { return reloadQuestions(test); })
+        .then(&context_, [this, test, written] { return reloadQuestions(test, storedCopies(*written)); })
         .unwrap()
         .onCanceled(&context_, [] { return false; })
         .onFailed(&context_, [] {
@@ -246,18 +252,42 @@ QFuture<bool> Library::upsertQuestions(QList<QuestionPtr> questions, TestPtr tes
         });
 }
 
-QFuture<bool> Library::reloadQuestions(TestPtr test)
+QHash<ObjectId, QuestionPtr> Library::storedCopies(const QList<WrittenCard>& written)
 {
-    // Read the set back so that it holds exactly the stored cards, as new objects. When
-    // that fails the set is left unloaded and reads itself again when next used.
+    // A new card was given its id when the write committed; its copy takes the same.
+    QHash<ObjectId, QuestionPtr> copies;
+    copies.reserve(written.size());
+    for (const WrittenCard& card : written) {
+        card.copy->setId(card.original->id());
+        copies.insert(card.copy->id(), card.copy);
+    }
+    return copies;
+}
+
+QFuture<bool> Library::reloadQuestions(TestPtr test, QHash<ObjectId, QuestionPtr> written)
+{
+    // Read the set back so that it holds exactly the stored cards, as new objects; cards
+    // written just now are taken from their copies instead of being decoded again. When the
+    // read fails the set is left unloaded and reads itself again when next used.
     if (!store_ || !isStoredId(test->id()))
         return QtFuture::makeReadyFuture(true);
+    const QList<ObjectId> writtenIds = written.keys();
     return store_
-        ->read([store = store_.get(), link = test->questions().address(), owner = test->id()](ObjectStore& objects) {
-            return store->materializeLinked<Question>(objects, link, owner);
+        ->read([store = store_.get(), link = test->questions().address(), owner = test->id(),
+                held = QSet<ObjectId>(writtenIds.begin(), writtenIds.end())](ObjectStore& objects) {
+            return store->materializeLinkedExcept<Question>(objects, link, owner, held);
         })
         .then(&context_,
-              [test](QList<QuestionPtr> cards) {
+              [store = store_, test, written](std::vector<std::pair<ObjectId, QuestionPtr>> linked) {
+                  QList<QuestionPtr> cards;
+                  cards.reserve(qsizetype(linked.size()));
+                  for (auto& [id, card] : linked) {
+                      if (!card) {
+                          card = written.value(id);
+                          store->adopt(*card);
+                      }
+                      cards.append(card);
+                  }
                   test->questions().replaceLoaded(cards);
                   return true;
               })

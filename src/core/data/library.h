@@ -9,6 +9,7 @@
 #include "transfer/transfer_card.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPromise>
@@ -24,8 +25,10 @@ class Store;
 class WriteTransaction;
 
 // The tests, cards and records kept in one directory, and every operation on them.
-// Each operation catches every failure and reports it only through its result: false
-// for writes, no list for reads. Use it from one thread; results arrive on that thread.
+// Each operation catches every failure and reports it through its result: false for
+// writes, no list for reads; a few (saving and deleting cards, importing) also print the
+// failure's text as one line on standard output. Use it from one thread; results arrive on
+// that thread.
 class Library {
 public:
     // `directory` is asked for when the store is first needed; an empty answer means the
@@ -83,7 +86,13 @@ private:
     QFuture<bool> write(Build build, Report report);
     QFuture<void> commit(Build build);
     QFuture<bool> deleteRemovedCards(QList<QuestionPtr> removed);
-    QFuture<bool> reloadQuestions(TestPtr test);
+    // A card as the caller handed it to a write, and a copy of it taken at that moment.
+    struct WrittenCard {
+        QuestionPtr original;
+        QuestionPtr copy;
+    };
+    static QHash<ObjectId, QuestionPtr> storedCopies(const QList<WrittenCard>& written);
+    QFuture<bool> reloadQuestions(TestPtr test, QHash<ObjectId, QuestionPtr> written = {});
     QFuture<bool> storeImported(QList<TransferCard> cards, QStringList imageNames, TestPtr test,
                                 std::shared_ptr<ImportProgress> progress);
     QFuture<std::int64_t> nextCardOrder(TestPtr test);

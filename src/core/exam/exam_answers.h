@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/pair.h"
 #include "model/question.h"
 #include "model/test.h"
 #include "model/test_mode.h"
@@ -10,9 +9,14 @@
 
 namespace rembrix {
 
-// The answers of one run, one entry per card drawn, in drawing order: `a` the card, `b` true
-// when the first answer typed for it was right.
-using ExamAnswers = QList<Pair<QuestionPtr, bool>>;
+// One card drawn in a run, and whether the first answer typed for it was right.
+struct ExamAnswer {
+    QuestionPtr question;
+    bool right = false;
+};
+
+// The answers of one run, one entry per card drawn, in drawing order.
+using ExamAnswers = QList<ExamAnswer>;
 
 // The cards of a run that does not take the whole test, such as the cards missed in another run.
 using ExamCards = QList<QuestionPtr>;

@@ -11,7 +11,7 @@ namespace rembrix {
 int ExamResultMixin::getPercentageScore(const ExamAnswers& answers)
 {
     const auto right = std::count_if(answers.begin(), answers.end(),
-                                     [](const Pair<QuestionPtr, bool>& answer) { return answer.b; });
+                                     [](const ExamAnswer& answer) { return answer.right; });
     return percentageOf(right, answers.size());
 }
 
@@ -49,10 +49,10 @@ QFuture<bool> ExamResultMixin::saveResult(const ExamAnswers& answers, TestMode m
 
 TestPtr ExamResultMixin::testOfFirstCard(const ExamAnswers& answers)
 {
-    if (answers.isEmpty() || !answers.first().a)
+    if (answers.isEmpty() || !answers.first().question)
         return nullptr;
     try {
-        return answers.first().a->test().value();
+        return answers.first().question->test().value();
     } catch (const StoreError&) {
         return nullptr;
     }
@@ -61,11 +61,11 @@ TestPtr ExamResultMixin::testOfFirstCard(const ExamAnswers& answers)
 RecordPtr ExamResultMixin::buildRecord(const ExamAnswers& answers, TestMode mode)
 {
     auto record = std::make_shared<Record>(position(mode), currentInstant());
-    for (const Pair<QuestionPtr, bool>& answer : answers) {
-        if (answer.b)
-            record->correctQuestions().add(answer.a);
+    for (const ExamAnswer& answer : answers) {
+        if (answer.right)
+            record->correctQuestions().add(answer.question);
         else
-            record->incorrectQuestions().add(answer.a);
+            record->incorrectQuestions().add(answer.question);
     }
     return record;
 }

@@ -9,17 +9,17 @@ QList<MissedCard> MissedCard::of(const ExamAnswers& answers, const QStringList& 
     QList<MissedCard> missed;
     QHash<const Question*, qsizetype> positions;
     for (qsizetype i = 0; i < answers.size(); ++i) {
-        const Pair<QuestionPtr, bool>& answer = answers.at(i);
-        if (answer.b || !answer.a)
+        const ExamAnswer& answer = answers.at(i);
+        if (answer.right || !answer.question)
             continue;
         const QString text = typed.value(i);
-        const auto known = positions.constFind(answer.a.get());
+        const auto known = positions.constFind(answer.question.get());
         if (known != positions.constEnd()) {
             missed[*known].typed = text;
             continue;
         }
-        positions.insert(answer.a.get(), missed.size());
-        missed.append({answer.a, text});
+        positions.insert(answer.question.get(), missed.size());
+        missed.append({answer.question, text});
     }
     return missed;
 }

@@ -17,7 +17,7 @@ void LinkAttachment::attachTo(std::weak_ptr<LinkBackend> backend, const LinkAddr
     attached_ = true;
 }
 
-std::vector<std::any> LinkAttachment::loadFromBackend() const
+std::any LinkAttachment::loadFromBackend() const
 {
     requireAttached("load");
     const auto backend = backend_.lock();

@@ -18,7 +18,7 @@ protected:
     // attached to the same link. Throws StoreError when asked to move to another link.
     void attachTo(std::weak_ptr<LinkBackend> backend, const LinkAddress& address, ObjectId ownerId);
     // Throws StoreError when the holder is not attached or its store has gone.
-    std::vector<std::any> loadFromBackend() const;
+    std::any loadFromBackend() const;
     // Throws StoreError when the owner was never stored.
     void requireAttached(const char* action) const;
 

@@ -36,9 +36,10 @@ public:
     virtual ~LinkBackend() = default;
 
     // New objects for the targets of `link` of the owner `ownerId` (for a reverse link:
-    // the objects whose forward link points at the owner). Each element holds a
-    // std::shared_ptr of the target type. Throws StoreError.
-    virtual std::vector<std::any> loadTargets(const LinkAddress& link, ObjectId ownerId) = 0;
+    // the objects whose forward link points at the owner), as one QList of std::shared_ptr
+    // of the target type: a set of thousands arrives without a wrapper around each.
+    // Throws StoreError.
+    virtual std::any loadTargets(const LinkAddress& link, ObjectId ownerId) = 0;
 };
 
 // One write transaction as seen from a link holder that is being saved.

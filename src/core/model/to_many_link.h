@@ -176,10 +176,8 @@ private:
 
     QList<Ptr> loadedTargets() const
     {
-        QList<Ptr> targets;
-        for (std::any& element : loadFromBackend())
-            targets.append(std::any_cast<Ptr>(std::move(element)));
-        return targets;
+        std::any targets = loadFromBackend();
+        return targets.has_value() ? std::any_cast<QList<Ptr>>(std::move(targets)) : QList<Ptr>();
     }
 
     void applyPendingToCurrent()

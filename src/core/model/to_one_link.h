@@ -3,6 +3,8 @@
 #include "link_attachment.h"
 #include "store_error.h"
 
+#include <QList>
+
 #include <memory>
 
 namespace rembrix {
@@ -45,8 +47,9 @@ public:
     // Reads the target from the store now: the first target found, or none.
     void load()
     {
-        std::vector<std::any> targets = loadFromBackend();
-        state_->value = targets.empty() ? nullptr : std::any_cast<Ptr>(std::move(targets.front()));
+        const std::any loaded = loadFromBackend();
+        const QList<Ptr> targets = loaded.has_value() ? std::any_cast<QList<Ptr>>(loaded) : QList<Ptr>();
+        state_->value = targets.isEmpty() ? nullptr : targets.front();
         state_->loaded = true;
     }
 

@@ -49,8 +49,11 @@ ObjectStore::ObjectStore(const QString& path, const std::vector<CollectionDescri
                          Access access)
 {
     guarded([&] {
-        const int flags = access == Access::readOnly ? SQLite::OPEN_READONLY
-                                                     : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE;
+        // No lock of SQLite's own around every call: a connection is only ever used by one
+        // thread at a time (the writer on the store's worker, the reader on the store's thread).
+        const int flags = (access == Access::readOnly ? SQLite::OPEN_READONLY
+                                                      : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+                          | SQLITE_OPEN_NOMUTEX;
         db_ = std::make_unique<SQLite::Database>(path.toStdString(), flags);
         configure(access);
         // Opening a store that is up to date writes nothing, so the file only changes
@@ -376,6 +379,23 @@ void ObjectStore::forEachLinked(const LinkAddress& link, ObjectId ownerId, const
     });
 }
 
+std::vector<ObjectId> ObjectStore::linkedIds(const LinkAddress& link, ObjectId ownerId)
+{
+    const ResolvedLink resolved = resolve(link);
+    std::vector<ObjectId> ids;
+    guarded([&] {
+        // Walks the same index as forEachLinked's join, and so in the same order.
+        SQLite::Statement& query = statement(std::string("SELECT ") + resolved.otherColumn
+                                             + " FROM links WHERE link_id = ? AND " + resolved.ownerColumn + " = ?");
+        query.bind(1, resolved.linkId);
+        query.bind(2, ownerId);
+        while (query.executeStep())
+            ids.push_back(query.getColumn(0).getInt64());
+        query.reset();
+    });
+    return ids;
+}
+
 std::vector<StoredObject> ObjectStore::readAll(const QString& collection)
 {
     std::vector<StoredObject> objects;
@@ -603,10 +623,12 @@ void ObjectStore::checkpointIfLarge()
     logPages_ = 0;
 }
 
-void ObjectStore::insertLinks(const ResolvedLink& link, ObjectId ownerId, const std::vector<ObjectId>& targets)
+void ObjectStore::insertLinks(const ResolvedLink& link, ObjectId ownerId, std::vector<ObjectId> targets)
 {
     // Many rows per statement: a card set of thousands is linked in one save, and each
-    // statement run costs far more than the row it adds.
+    // statement run costs far more than the row it adds. In ascending order, new rows land
+    // at the end of both b-trees, where SQLite finds their place without a search.
+    std::sort(targets.begin(), targets.end());
     constexpr std::size_t kRowsPerStatement = 100;
     const std::string insert =
         std::string("INSERT OR IGNORE INTO links(link_id, ") + link.ownerColumn + ", " + link.otherColumn + ") VALUES";

@@ -58,6 +58,9 @@ public:
     void forEachLinked(const LinkAddress& link, ObjectId ownerId, const Visitor& visit);
     std::vector<StoredObject> readAll(const QString& collection);
     std::vector<StoredObject> readLinked(const LinkAddress& link, ObjectId ownerId);
+    // The ids of the objects linked to the owner, in the order forEachLinked visits them,
+    // read from the links alone.
+    std::vector<ObjectId> linkedIds(const LinkAddress& link, ObjectId ownerId);
     // Over the objects `through` links to the owner, how many of them `counted` links to
     // each target: the most counted first, equal counts by ascending id, at most `limit`.
     // Counted by SQLite from the links alone, without reading a record.
@@ -126,7 +129,7 @@ private:
     void requireWriting() const;
     ObjectId largestReferencedId();
     void recordHandedOutIds();
-    void insertLinks(const ResolvedLink& link, ObjectId ownerId, const std::vector<ObjectId>& targets);
+    void insertLinks(const ResolvedLink& link, ObjectId ownerId, std::vector<ObjectId> targets);
     void write(const std::string& writeSql, const QString& collection, ObjectId id, const QByteArray& bytes);
     void writeIndexEntries(const QString& collection, ObjectId id, const QByteArray& bytes);
     SQLite::Statement& statement(const std::string& sql);

@@ -120,16 +120,16 @@ QByteArray Store::readRecord(const QString& collection, ObjectId id) const
     return readRecords_.value(collection).value(id);
 }
 
-std::vector<std::any> Store::loadTargets(const LinkAddress& link, ObjectId ownerId)
+std::any Store::loadTargets(const LinkAddress& link, ObjectId ownerId)
 {
     if (!reader_)
         throw StoreError("The store is not open.");
     if (link.targetCollection == testCollection().description.name)
-        return asTargets(materializeLinked<Test>(*reader_, link, ownerId));
+        return materializeLinked<Test>(*reader_, link, ownerId);
     if (link.targetCollection == questionCollection().description.name)
-        return asTargets(materializeLinked<Question>(*reader_, link, ownerId));
+        return materializeLinked<Question>(*reader_, link, ownerId);
     if (link.targetCollection == recordCollection().description.name)
-        return asTargets(materializeLinked<Record>(*reader_, link, ownerId));
+        return materializeLinked<Record>(*reader_, link, ownerId);
     throw StoreError("Unknown collection " + link.targetCollection.toStdString());
 }
 

@@ -8,7 +8,9 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -86,6 +88,39 @@ public:
         return result;
     }
 
+    // The objects linked to the owner, in the link's order, as `materializeLinked` gives them,
+    // except that those whose id is in `held` are left null: the caller already holds them as
+    // they were written, so their records are not decoded again.
+    template <typename T>
+    std::vector<std::pair<ObjectId, std::shared_ptr<T>>> materializeLinkedExcept(ObjectStore& objects,
+                                                                                 const LinkAddress& link,
+                                                                                 ObjectId ownerId,
+                                                                                 const QSet<ObjectId>& held)
+    {
+        std::vector<std::pair<ObjectId, std::shared_ptr<T>>> result;
+        const std::vector<ObjectId> ids = objects.linkedIds(link, ownerId);
+        if (std::all_of(ids.begin(), ids.end(), [&](ObjectId id) { return held.contains(id); })) {
+            result.reserve(ids.size());
+            for (ObjectId id : ids)
+                result.emplace_back(id, nullptr);
+            return result;
+        }
+        const CollectionSchema<T>& schema = schemaOf<T>();
+        const SlotOffsets& layout = slotOffsets(schema.description.name);
+        objects.forEachLinked(link, ownerId, [&](ObjectId id, QByteArrayView record) {
+            result.emplace_back(id, held.contains(id) ? nullptr : materialize(schema, id, record, layout));
+        });
+        return result;
+    }
+
+    // Attaches the links of an object made outside the store (a copy of one just written) to
+    // this store, as reading it would.
+    template <typename T>
+    void adopt(T& object)
+    {
+        schemaOf<T>().attach(collection<T>(), object.id(), object);
+    }
+
     template <typename T>
     StoreCollection collection()
     {
@@ -96,7 +131,7 @@ public:
     // A stand-in id for a new object until its write commits; never the same twice.
     ObjectId newProvisionalId() { return --lastProvisionalId_; }
 
-    std::vector<std::any> loadTargets(const LinkAddress& link, ObjectId ownerId) override;
+    std::any loadTargets(const LinkAddress& link, ObjectId ownerId) override;
 
     // The record an object was last read from, kept only where the file has properties
     // this build does not know, so that writing the object back keeps their values.
@@ -114,12 +149,6 @@ private:
             rememberRecord(schema.description.name, id, record);
         schema.attach(collection<T>(), id, *result);
         return result;
-    }
-
-    template <typename T>
-    std::vector<std::any> asTargets(const QList<std::shared_ptr<T>>& objects)
-    {
-        return std::vector<std::any>(objects.begin(), objects.end());
     }
 
     void rememberRecord(const QString& collection, ObjectId id, QByteArrayView record);

@@ -280,6 +280,37 @@ private slots:
         QCOMPARE(questionTextsOf(read->getOrderedQuestions()), (QStringList{"normal", "huge"}));
     }
 
+    void aSavedSetHoldsTheStoredCardsAsNewObjects()
+    {
+        const TestPtr test = storedTest("t");
+        QVERIFY(await(library().upsertQuestions({card("earlier", "a", 0)}, test)));
+        // Another object of the same test, as a later read gives it: its set is not loaded,
+        // so the card stored before is read from the store, the written ones are not.
+        const TestPtr fresh = (*await(library().getAllTests())).first();
+        const auto added = card("added", "b", 1, {"0f0e8e2a-1d3b-11ef-8a4b-0242ac120002"});
+        const auto edited = card("edited", "c", 2);
+        QFuture<bool> saving = library().upsertQuestions({added, edited}, fresh);
+        edited->setQuestion("changed while saving");
+        QVERIFY(await(saving));
+
+        const auto cards = fresh->getOrderedQuestions();
+        QCOMPARE(questionTextsOf(cards).first(2), (QStringList{"earlier", "added"}));
+        for (const QuestionPtr& saved : cards) {
+            QVERIFY(saved != added && saved != edited);
+            QCOMPARE(saved->test().value()->id(), fresh->id()); // the reverse side is attached
+        }
+        QCOMPARE(cards[1]->id(), added->id());
+        QCOMPARE(cards[1]->images(), added->images());
+        // What the set shows is what the store holds, even for a card changed during the save.
+        const QString shown = cards[2]->question();
+        added->setAnswer("changed afterwards");
+        QCOMPARE(cards[1]->answer(), "b");
+
+        reopen();
+        const auto stored = (*await(library().getAllTests())).first()->getOrderedQuestions();
+        QCOMPARE(questionTextsOf(stored), (QStringList{"earlier", "added", shown}));
+    }
+
     void aCommittedSaveIsReportedEvenWhenTheSetCannotBeReadBack()
     {
         const TestPtr test = storedTest("t");

@@ -1,7 +1,6 @@
 #include "exam/exam_result_mixin.h"
 #include "exam/record_mixin.h"
 #include "model/instant.h"
-#include "model/pair.h"
 #include "model/question.h"
 #include "model/record.h"
 
@@ -12,9 +11,9 @@ using namespace rembrix;
 
 namespace {
 
-QList<Pair<QuestionPtr, bool>> answers(int right, int total)
+ExamAnswers answers(int right, int total)
 {
-    QList<Pair<QuestionPtr, bool>> result;
+    ExamAnswers result;
     for (int i = 0; i < total; ++i) {
         // Multiplying by a prime that divides no total permutes the positions, so exactly
         // `right` answers are right and they are scattered through the run.

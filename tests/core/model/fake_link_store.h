@@ -13,7 +13,7 @@ namespace rembrix::testing {
 // Commit steps run only when the test says the transaction committed.
 class FakeLinkStore : public LinkBackend, public LinkWriter {
 public:
-    std::vector<std::any> loadTargets(const LinkAddress& link, ObjectId ownerId) override
+    std::any loadTargets(const LinkAddress& link, ObjectId ownerId) override
     {
         ++loads;
         if (failLoads)
@@ -31,7 +31,8 @@ public:
         commitSteps.clear();
     }
 
-    std::map<std::pair<QString, ObjectId>, std::vector<std::any>> targets;
+    // A QList of the targets' shared pointers for each link and owner.
+    std::map<std::pair<QString, ObjectId>, std::any> targets;
     std::vector<LinkChanges> written;
     std::vector<std::function<void()>> commitSteps;
     int loads = 0;

@@ -149,7 +149,7 @@ private slots:
         // Attaching makes the pending additions that carry an id current.
         test.setId(1);
         test.questions().attach(store, kQuestionsLink, 1);
-        store->targets[{"questions", 1}] = {};
+        store->targets[{"questions", 1}] = QList<QuestionPtr>{};
         QCOMPARE(test.questions().size(), 1);
         QCOMPARE(test.questions().values().first(), stored);
     }
@@ -158,7 +158,7 @@ private slots:
     {
         auto store = std::make_shared<FakeLinkStore>();
         const auto current = card(5);
-        store->targets[{"questions", 1}] = {current};
+        store->targets[{"questions", 1}] = QList<QuestionPtr>{current};
         Test test(0, "t");
         test.setId(1);
         test.questions().attach(store, kQuestionsLink, 1);
@@ -183,7 +183,7 @@ private slots:
     {
         auto store = std::make_shared<FakeLinkStore>();
         const auto kept = card(1), dropped = card(2), added = card(3);
-        store->targets[{"questions", 9}] = {kept, dropped};
+        store->targets[{"questions", 9}] = QList<QuestionPtr>{kept, dropped};
         Test test(0, "t");
         test.setId(9);
         test.questions().attach(store, kQuestionsLink, 9);
@@ -278,7 +278,7 @@ private slots:
         auto store = std::make_shared<FakeLinkStore>();
         auto owner = std::make_shared<Test>(0, "owner");
         owner->setId(3);
-        store->targets[{"test", 10}] = {owner};
+        store->targets[{"test", 10}] = QList<TestPtr>{owner};
 
         Question question("a", {}, 0, "q");
         QCOMPARE(question.test().value(), nullptr); // not stored: no load
@@ -314,7 +314,7 @@ private slots:
         Test test(0, "t");
         test.setId(1);
         test.questions().attach(store, kQuestionsLink, 1);
-        store->targets[{"questions", 1}] = {};
+        store->targets[{"questions", 1}] = QList<QuestionPtr>{};
         QVERIFY(test.getOrderedQuestions().empty());
 
         const auto two = card(10, 2), zero = card(11, 0), one = card(12, 1);
