@@ -1,6 +1,7 @@
 // Cards brought in from files and the library copied for a backup, beside the least the same
 // work can take: the same rows written with bare SQLiteCpp (one transaction, a prepared
-// statement, the store's journal settings), and the same files copied with `cp -r`.
+// statement, the store's journal settings), and the same files copied with `cp -r`, the store's
+// copy synced to disk as the backup syncs its own.
 //
 // The imports also report the longest time the calling thread went without running its
 // event loop while they ran ("ui_stall_ms"): in the program that thread is the window's.
@@ -12,6 +13,7 @@
 
 #include "data/backups.h"
 #include "data/library.h"
+#include "store/store.h"
 #include "transfer/card_file_importer.h"
 #include "transfer/card_rows.h"
 
@@ -231,7 +233,11 @@ void backupCp(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir target;
-        const std::string command = "cp -r '" + documents.toStdString() + "' '" + target.filePath("copy").toStdString() + "'";
+        // The backup makes its copy of the store durable before it returns (the pictures are not
+        // synced): the baseline syncs the same file, so that both leave the same on disk.
+        const std::string copy = target.filePath("copy").toStdString();
+        const std::string command = "cp -r '" + documents.toStdString() + "' '" + copy + "' && sync '" + copy + "/"
+                                    + Store::fileName(QStringLiteral("default")).toStdString() + "'";
         state.ResumeTiming();
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("cp failed");
