@@ -243,7 +243,7 @@ std::optional<NearestAnswerFinder::Alignment> NearestAnswerFinder::align(const C
     const qsizetype columns = qsizetype(input.size()) + 1;
     const std::vector<qsizetype>& startByEnd = candidate.optionalStartByEnd;
 
-    Table table{columns, {}, {}, {}, std::vector<int>(std::size_t(rows)), {}, {}};
+    Table table{columns, {}, {}, {}, std::vector<int>(std::size_t(rows)), {}, {}, {}, {}};
     // The fewest characters that lead to a row (fewestBefore) and that follow it (fewestLeft).
     std::vector<qsizetype> fewestBefore(static_cast<std::size_t>(rows), 0);
     for (qsizetype row = 1; row < rows; ++row) {
