@@ -5,7 +5,8 @@ import QtQuick.Templates as T
 import Rembrix
 
 // The choices of an import over the whole window: where the cards go, which columns hold the
-// question and the answer, and the first rows as they would become cards.
+// question and the answer, and the first rows as they would become cards. Escape cancels it
+// while nothing is being written.
 T.Popup {
     id: root
 
@@ -17,7 +18,9 @@ T.Popup {
     modal: true
     dim: true
     focus: true
-    closePolicy: T.Popup.NoAutoClose
+    closePolicy: root.model.status === CardImportModel.Choosing ? T.Popup.CloseOnEscape : T.Popup.NoAutoClose
+    // Closed by Escape: the same as "キャンセル".
+    onClosed: if (root.model.status === CardImportModel.Choosing) root.model.cancel()
     padding: 24
     width: 520
 
@@ -47,6 +50,7 @@ T.Popup {
 
             RXSwitch {
                 objectName: "intoSelectedSwitch"
+                Accessible.name: "選択中のテストに追加する"
                 checked: root.model.intoSelected
                 onToggled: root.model.intoSelected = checked
             }
@@ -92,6 +96,7 @@ T.Popup {
 
             ComboBox {
                 objectName: "questionColumnBox"
+                Accessible.name: "問題の列"
                 width: 110
                 model: root.model.columnNames
                 currentIndex: root.model.questionColumn
@@ -107,6 +112,7 @@ T.Popup {
 
             ComboBox {
                 objectName: "answerColumnBox"
+                Accessible.name: "答えの列"
                 width: 110
                 model: root.model.columnNames
                 currentIndex: root.model.answerColumn
@@ -120,6 +126,7 @@ T.Popup {
 
             RXSwitch {
                 objectName: "headerSwitch"
+                Accessible.name: "1 行目は見出し"
                 checked: root.model.firstRowIsHeader
                 onToggled: root.model.firstRowIsHeader = checked
             }

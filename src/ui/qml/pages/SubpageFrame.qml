@@ -17,6 +17,8 @@ RoutePage {
         title: root.title
         leading: ScaleButton {
             objectName: "backButton"
+            text: "戻る"
+            shortcut: "Esc"
             onPressed: root.navigator.pop()
 
             Icon { name: "back"; size: 24 }
