@@ -570,7 +570,7 @@ private slots:
         QVERIFY(openWith(kThreeTests));
         goTo(Place::paused);
         QTRY_COMPARE(focusedName(), QStringLiteral("resumeButton"));
-        key(Qt::Key_Return);
+        key(Qt::Key_Space);
         QTRY_VERIFY(!onRootPage(QStringLiteral("pausedView")));
         QTRY_VERIFY(onRootPage(QStringLiteral("answerField"))->hasActiveFocus());
         key(Qt::Key_Escape);

@@ -43,9 +43,8 @@ Item {
         root.pressed()
     }
 
+    // Space only: Enter stays with the page (a paused run must not resume on a stray Enter).
     Keys.onSpacePressed: root._activate()
-    Keys.onReturnPressed: root._activate()
-    Keys.onEnterPressed: root._activate()
 
     Item {
         id: holder
