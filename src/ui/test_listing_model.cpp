@@ -3,6 +3,7 @@
 #include "future_watch.h"
 
 #include "app_state_access.h"
+#include "selected_test_actions.h"
 
 namespace rembrix {
 
@@ -215,6 +216,25 @@ void TestListingModel::_addTest(const QString& title)
         else if (self)
             self->rebuild();
     });
+}
+
+void TestListingModel::renameSelected()
+{
+    // Not over unsaved edits of the list or of the cards, which the settings page never meets either.
+    const TestPtr& selected = appState().selectedTest();
+    if (appState().editingState() != State::notEditing || !selected)
+        return;
+    showTitleEditDialog(
+        [this](const QString& title) { SelectedTestActions::rename(appState(), alerts(), title); },
+        selected->title());
+}
+
+void TestListingModel::deleteSelected()
+{
+    if (appState().editingState() != State::notEditing || !appState().selectedTest())
+        return;
+    showConfirmationDialog([this] { SelectedTestActions::remove(appState(), alerts(), nullptr); },
+                           confirmationOf(ConfirmationType::deletion));
 }
 
 void TestListingModel::toggleEditing()

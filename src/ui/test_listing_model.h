@@ -47,6 +47,10 @@ public:
     Q_INVOKABLE void addTest();
     // The edit/save button.
     Q_INVOKABLE void toggleEditing();
+    // The list's F2 and Delete keys on the selected test: the title dialog, or the confirmation,
+    // then the same writes as on the test's settings page.
+    Q_INVOKABLE void renameSelected();
+    Q_INVOKABLE void deleteSelected();
     // A row dragged from `from` and dropped into the gap `gap`, counted before it was taken out.
     Q_INVOKABLE void moveRow(int from, int gap);
 

@@ -31,8 +31,17 @@ QString examRoute(TestMode mode)
 TestPageModel::TestPageModel(QObject* parent) : TestPageModel(processAppState(), RandomSource(), parent) {}
 
 TestPageModel::TestPageModel(AppState& appState, RandomSource random, QObject* parent)
-    : QObject(parent), ExamMixin(std::move(random)), appState_(appState)
+    : QObject(parent), ExamMixin(std::move(random)), appState_(&appState)
 {
+}
+
+void TestPageModel::setAppState(QObject* state)
+{
+    auto* given = qobject_cast<AppState*>(state);
+    if (started_ || !given || given == appState_)
+        return;
+    appState_ = given;
+    emit appStateChanged();
 }
 
 void TestPageModel::setModeName(const QString& modeName)
@@ -82,7 +91,7 @@ void TestPageModel::start()
     if (started_)
         return;
     started_ = true;
-    test_ = appState_.selectedTest();
+    test_ = appState_->selectedTest();
     const QVariant cards = arguments_.value(QStringLiteral("cards"));
     if (cards.metaType() == QMetaType::fromType<ExamCards>()) {
         _questions = cards.value<ExamCards>();
@@ -126,7 +135,7 @@ QStringList TestPageModel::imageSourcesOf(const QuestionPtr& question) const
 {
     if (!question || question->images().isEmpty())
         return {};
-    const QString directory = appState_.library().directory();
+    const QString directory = appState_->library().directory();
     QStringList sources;
     for (const QString& image : question->images()) {
         // A missing or unsafe file keeps its cell, shown as the loader.
@@ -161,6 +170,7 @@ void TestPageModel::_checkAnswer(const QString& input)
     const TestPtr test = currentTest();
     if (!isAnswerCorrect(*question, input, test->flipTerms(), test->allowError(),
                          AnswerFolding::of(*test))) {
+        announce(QStringLiteral("不正解：正解は ") + expectedText());
         if (!_isShowingAnswer)
             ++_missCount;
         _isShowingAnswer = true;
@@ -170,6 +180,7 @@ void TestPageModel::_checkAnswer(const QString& input)
         emit focusRequested();
         return;
     }
+    announce(QStringLiteral("正解"));
     _answers.last().right = !_isShowingAnswer;
     const bool fullRunDone = isFull() && _questions.isEmpty();
     const bool livesRunDone = isLives() && _isShowingAnswer && _missCount == 4;
@@ -177,6 +188,15 @@ void TestPageModel::_checkAnswer(const QString& input)
         _showResults();
     else
         _showNextQuestion();
+}
+
+// Emptied first, so that the same words after the next answer are a change to be read out again.
+void TestPageModel::announce(const QString& text)
+{
+    announcement_.clear();
+    emit announcementChanged();
+    announcement_ = text;
+    emit announcementChanged();
 }
 
 void TestPageModel::noteWrongAnswer(const Question& question, const QString& input, const Test& test)
@@ -286,7 +306,7 @@ QuestionPtr TestPageModel::currentQuestion() const
 TestPtr TestPageModel::currentTest() const
 {
     // The switches are read again at every answer, as the selection holds them now.
-    const TestPtr& selected = appState_.selectedTest();
+    const TestPtr& selected = appState_->selectedTest();
     return selected ? selected : test_;
 }
 

@@ -29,6 +29,8 @@ class TestPageModel : public QObject, public QQmlParserStatus, public AlertMixin
     Q_PROPERTY(QVariantMap arguments READ arguments WRITE setArguments NOTIFY argumentsChanged)
     Q_PROPERTY(bool isRecorded READ isRecorded NOTIFY argumentsChanged)
     Q_PROPERTY(QObject* navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
+    // The window's application state; the process's own until one is given, before the start.
+    Q_PROPERTY(QObject* appState READ appStateObject WRITE setAppState NOTIFY appStateChanged)
     Q_PROPERTY(QObject* alerts READ alerts WRITE setAlertsProperty NOTIFY alertsChanged)
 
     Q_PROPERTY(QString modeLabel READ modeLabel NOTIFY modeChanged)
@@ -49,6 +51,8 @@ class TestPageModel : public QObject, public QQmlParserStatus, public AlertMixin
     Q_PROPERTY(QString hint READ hint NOTIFY runChanged)
     Q_PROPERTY(bool shouldShake READ shouldShake NOTIFY shouldShakeChanged)
     Q_PROPERTY(bool isFinished READ isFinished NOTIFY runChanged)
+    // What screen readers say after an answer: "正解", or "不正解：正解は " and the card's answer.
+    Q_PROPERTY(QString announcement READ announcement NOTIFY announcementChanged)
     // After a miss: the last wrong answer and the accepted answer nearest to it, in pieces.
     Q_PROPERTY(QString typedText READ typedText NOTIFY runChanged)
     Q_PROPERTY(QVariantList typedPieces READ typedPieces NOTIFY runChanged)
@@ -66,6 +70,8 @@ public:
     // False for a run of some of the test's cards only.
     bool isRecorded() const;
 
+    QObject* appStateObject() const { return appState_; }
+    void setAppState(QObject* state);
     QObject* navigator() const { return navigator_; }
     void setNavigator(QObject* navigator);
     void setAlertsProperty(QObject* presenter);
@@ -91,6 +97,7 @@ public:
     QString hint() const;
     bool shouldShake() const { return _shouldShake; }
     bool isFinished() const { return finished_; }
+    QString announcement() const { return announcement_; }
     QString typedText() const { return typedText_; }
     QVariantList typedPieces() const { return typedPieces_; }
     QVariantList nearestPieces() const { return nearestPieces_; }
@@ -117,10 +124,12 @@ signals:
     void modeChanged();
     void argumentsChanged();
     void navigatorChanged();
+    void appStateChanged();
     void alertsChanged();
     void runChanged();
     void isPausedChanged();
     void shouldShakeChanged();
+    void announcementChanged();
     // The answer field should take the keyboard focus.
     void focusRequested();
 
@@ -129,13 +138,15 @@ private:
     void _showResults();
     void drawQuestion();
     void raiseShake();
+    void announce(const QString& text);
     void noteWrongAnswer(const Question& question, const QString& input, const Test& test);
     QStringList imageSourcesOf(const QuestionPtr& question) const;
     QuestionPtr currentQuestion() const;
     TestPtr currentTest() const;
     Navigator* rootNavigator() const;
 
-    AppState& appState_;
+    AppState* appState_;
+    QString announcement_;
     TestMode mode_ = TestMode::full;
     QVariantMap arguments_;
     QPointer<QObject> navigator_;

@@ -38,8 +38,19 @@ TestResultPageModel::TestResultPageModel(QObject* parent)
 }
 
 TestResultPageModel::TestResultPageModel(Library& library, QObject* parent)
-    : QObject(parent), library_(library)
+    : QObject(parent), library_(&library)
 {
+}
+
+// Set from QML before the page is complete, so before anything is saved.
+void TestResultPageModel::setAppState(QObject* state)
+{
+    auto* given = qobject_cast<AppState*>(state);
+    if (!given || given == appState_)
+        return;
+    appState_ = given;
+    library_ = &given->library();
+    emit appStateChanged();
 }
 
 void TestResultPageModel::setArguments(const QVariantMap& arguments)
@@ -105,8 +116,8 @@ void TestResultPageModel::startSaving()
     const QPointer<TestResultPageModel> self(this);
     // Continued on the application, which outlives every window: a continuation whose context
     // has gone would never finish.
-    (test_ ? ExamResultMixin::saveResult(_questions, test_, _mode, library_)
-           : ExamResultMixin::saveResult(_questions, _mode, library_))
+    (test_ ? ExamResultMixin::saveResult(_questions, test_, _mode, *library_)
+           : ExamResultMixin::saveResult(_questions, _mode, *library_))
         .then(QCoreApplication::instance(), [presenter, self](bool stored) {
             if (self) {
                 self->saveOutcome_ = stored;

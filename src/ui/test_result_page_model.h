@@ -27,6 +27,9 @@ class TestResultPageModel : public QObject, public QQmlParserStatus, public Aler
     QML_ELEMENT
     Q_PROPERTY(QVariantMap arguments READ arguments WRITE setArguments NOTIFY argumentsChanged)
     Q_PROPERTY(QObject* navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
+    // The window's application state, whose library keeps the run; the process's own until
+    // one is given.
+    Q_PROPERTY(QObject* appState READ appStateObject WRITE setAppState NOTIFY appStateChanged)
     Q_PROPERTY(QObject* alerts READ alerts WRITE setAlertsProperty NOTIFY alertsChanged)
 
     Q_PROPERTY(bool isReady READ isReady NOTIFY resultsChanged)
@@ -75,10 +78,13 @@ public:
 
     void classBegin() override {}
     void componentComplete() override { setUp(); }
+    QObject* appStateObject() const { return appState_; }
+    void setAppState(QObject* state);
 
 signals:
     void argumentsChanged();
     void navigatorChanged();
+    void appStateChanged();
     void alertsChanged();
     void resultsChanged();
     void saveFinished(bool stored);
@@ -88,7 +94,8 @@ private:
     void startSaving();
     Navigator* rootNavigator() const;
 
-    Library& library_;
+    Library* library_;
+    QPointer<AppState> appState_;
     QVariantMap arguments_;
     QPointer<QObject> navigator_;
     std::optional<bool> saveOutcome_;

@@ -1,6 +1,7 @@
 #include "test_settings_subpage_model.h"
 
 #include "future_watch.h"
+#include "selected_test_actions.h"
 
 #include <algorithm>
 
@@ -55,19 +56,7 @@ void TestSettingsSubpageModel::renameTest()
 
 void TestSettingsSubpageModel::_editTestTitle(const QString& title)
 {
-    const TestPtr test = appState().selectedTest();
-    if (!test)
-        return;
-    const QString stored = test->title();
-    test->setTitle(title);
-    // A failed write puts the stored title back on every screen that shows it.
-    whenFinishedEvenIfGone(appState().library().upsertTest(test),
-                           [dialogs = QPointer<QObject>(alerts()), test, stored](bool written) {
-                               if (written)
-                                   return;
-                               test->setTitle(stored);
-                               showErrorDialogOn(dialogs, ErrorType::save);
-                           });
+    SelectedTestActions::rename(appState(), alerts(), title);
 }
 
 void TestSettingsSubpageModel::deleteTest()
@@ -79,31 +68,7 @@ void TestSettingsSubpageModel::deleteTest()
 
 void TestSettingsSubpageModel::_deleteTest()
 {
-    const TestPtr test = appState().selectedTest();
-    if (!test)
-        return;
-    const qsizetype position = appState().allTests().indexOf(test);
-    // The navigator and the state outlive this page, which the new selection replaces.
-    const QPointer<QObject> pages = navigatorObject();
-    const QPointer<AppState> state = &appState();
-    whenFinishedEvenIfGone(state->deleteTest(test), [state, pages, dialogs = QPointer<QObject>(alerts()), test,
-                                                     position](bool deleted) {
-        if (!deleted)
-            showErrorDialogOn(dialogs, ErrorType::save);
-        // The renumbering write may fail after the test itself is gone; it must not stay selected.
-        if (!state || std::any_of(state->allTests().begin(), state->allTests().end(),
-                                  [&](const TestPtr& listed) { return AppState::isSameTest(listed, test); }))
-            return;
-        const QList<TestPtr>& remaining = state->allTests();
-        TestPtr next;
-        if (position >= 1 && position - 1 < remaining.size())
-            next = remaining.at(position - 1);
-        else if (position == 0 && !remaining.isEmpty())
-            next = remaining.first();
-        state->setSelectedTest(next);
-        if (auto* navigator = qobject_cast<Navigator*>(pages.data()))
-            navigator->popUntil(QStringLiteral("test_detail/home"));
-    });
+    SelectedTestActions::remove(appState(), alerts(), navigatorObject());
 }
 
 void TestSettingsSubpageModel::_pushNewTestDetail()

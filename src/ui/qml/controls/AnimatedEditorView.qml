@@ -16,6 +16,7 @@ Item {
     property PopupAlertPresenter alerts: null
     // What the handle drags, if the list wants the drag done for it.
     property Item dragTarget: null
+    readonly property Item deleteButton: editMenu.deleteButton
 
     // The handle was pressed: the list starts moving the row at `index` at once. While it is
     // held, dragMoved reports the pointer's height in the window; letting go ends the drag. A
@@ -78,6 +79,7 @@ Item {
                 Icon {
                     id: handle
                     objectName: "dragHandle"
+                    Accessible.ignored: true
                     name: "drag-handle"
                     size: 16
                 }
@@ -101,6 +103,7 @@ Item {
             Item { width: root._hasMenu ? 5 : 0; height: 1 }
 
             QuestionEditMenu {
+                id: editMenu
                 objectName: "editMenu"
                 visible: root._hasMenu
                 width: visible ? implicitWidth : 0

@@ -8,12 +8,15 @@ Row {
 
     property var deleteAction: null
     property var selectImageAction: null
+    readonly property Item deleteButton: deleteCardButton
     readonly property bool _canSelectImage: typeof selectImageAction === "function"
 
     spacing: 5
 
     ScaleButton {
+        id: deleteCardButton
         objectName: "deleteButton"
+        text: "問題を削除"
         onPressed: if (typeof root.deleteAction === "function") root.deleteAction()
 
         Rectangle {
@@ -33,6 +36,7 @@ Row {
 
     ScaleButton {
         objectName: "imageButton"
+        text: "画像を追加"
         isEnabled: root._canSelectImage
         onPressed: root.selectImageAction()
 

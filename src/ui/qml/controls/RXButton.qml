@@ -8,6 +8,8 @@ Item {
 
     property string label
     property bool isEnabled: true
+    // The key sequence that does the same, e.g. "Ctrl+R", shown in a tool tip.
+    property string shortcut
 
     property bool _isPressed: false
     property bool _isReady: true
@@ -16,7 +18,14 @@ Item {
 
     implicitWidth: caption.implicitWidth + 2 * (10 + frame.border.width)
     implicitHeight: caption.implicitHeight + 2 * (5 + frame.border.width)
-    activeFocusOnTab: isEnabled
+    // Leaves the Tab loop once disabled, but only after it has lost the focus, as ScaleButton.
+    activeFocusOnTab: isEnabled || activeFocus
+
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.description: shortcut
+    Accessible.focusable: true
+    Accessible.onPressAction: root._tap()
 
     function _tap() {
         if (!root.isEnabled || !root._isReady)
@@ -59,12 +68,25 @@ Item {
     }
 
     MouseArea {
+        id: mouse
         anchors.fill: parent
         enabled: root.isEnabled
+        hoverEnabled: root.shortcut !== ""
         onPressed: root._isPressed = true
         onReleased: root._isPressed = false
         onCanceled: root._isPressed = false
         onClicked: root._tap()
+    }
+
+    FocusRing {
+        id: ring
+        target: root
+    }
+
+    RXToolTip {
+        objectName: "toolTip"
+        text: root.label + " (" + root.shortcut + ")"
+        visible: root.shortcut !== "" && (mouse.containsMouse || ring.shown)
     }
 
     // Dies with the button, so an unlock never reaches a button that is gone.

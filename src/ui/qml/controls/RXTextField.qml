@@ -34,6 +34,8 @@ T.TextField {
         root.submitted(root.text)
     }
 
+    Accessible.name: hint
+
     Keys.onReturnPressed: (event) => root._submit(event)
     Keys.onEnterPressed: (event) => root._submit(event)
 
@@ -73,6 +75,10 @@ T.TextField {
     }
 
     background: Item {
+        FocusRing {
+            target: root
+        }
+
         Rectangle {
             objectName: "underline"
             anchors.left: parent.left

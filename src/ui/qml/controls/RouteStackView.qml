@@ -15,6 +15,8 @@ StackView {
     readonly property alias navigator: navigator
     // The window's navigator, for pages that open whole-window routes from inside a pane.
     property StackNavigator rootNavigator: navigator
+    // Handed to every page as its keyScope.
+    property Item keyScope: null
 
     // Pages slide in and out; nothing of them may cross into the panes beside.
     clip: true
@@ -26,7 +28,8 @@ StackView {
             navigator: navigator,
             rootNavigator: root.rootNavigator,
             alerts: root.alerts,
-            appState: root.appState
+            appState: root.appState,
+            keyScope: root.keyScope
         }
     }
 

@@ -4,7 +4,8 @@ import QtQuick.Templates as T
 import Rembrix
 
 // The copies of the library over the whole window, newest first, each with what it holds and
-// a button that puts it in place of the library once the user has confirmed.
+// a button that puts it in place of the library once the user has confirmed. Escape closes
+// it, except while a copy is being put in place.
 T.Popup {
     id: root
 
@@ -17,7 +18,8 @@ T.Popup {
     modal: true
     dim: true
     focus: true
-    closePolicy: T.Popup.NoAutoClose
+    closePolicy: restoreModel.status === BackupRestoreModel.Restoring ? T.Popup.NoAutoClose : T.Popup.CloseOnEscape
+    onOpened: closeButton.forceActiveFocus(Qt.TabFocusReason)
     padding: 24
     width: 520
 
@@ -77,6 +79,8 @@ T.Popup {
         ListView {
             id: list
             objectName: "backupList"
+            Accessible.role: Accessible.List
+            Accessible.name: "バックアップ一覧"
             width: parent.width
             height: Math.min(contentHeight, 320)
             clip: true

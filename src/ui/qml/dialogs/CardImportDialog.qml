@@ -8,7 +8,8 @@ import Rembrix
 // The choices of an import over the whole window: where the cards go, which columns hold the
 // question and the answer, and the first rows as they would become cards. In the smallest
 // window the rows scroll inside the dialog, so that its buttons stay in sight; while the cards
-// are written a bar shows how many are done.
+// are written a bar shows how many are done. Escape cancels it while nothing is being
+// written.
 T.Popup {
     id: root
 
@@ -20,7 +21,9 @@ T.Popup {
     modal: true
     dim: true
     focus: true
-    closePolicy: T.Popup.NoAutoClose
+    closePolicy: root.model.status === CardImportModel.Choosing ? T.Popup.CloseOnEscape : T.Popup.NoAutoClose
+    // Closed by Escape: the same as "キャンセル".
+    onClosed: if (root.model.status === CardImportModel.Choosing) root.model.cancel()
     padding: 24
     width: 520
     // A popup's own size does not follow its content: without these it would be centred as if
@@ -55,6 +58,7 @@ T.Popup {
 
             RXSwitch {
                 objectName: "intoSelectedSwitch"
+                Accessible.name: "選択中のテストに追加する"
                 checked: root.model.intoSelected
                 onToggled: root.model.intoSelected = checked
             }
@@ -100,6 +104,7 @@ T.Popup {
 
             ComboBox {
                 objectName: "questionColumnBox"
+                Accessible.name: "問題の列"
                 width: 110
                 model: root.model.columnNames
                 currentIndex: root.model.questionColumn
@@ -115,6 +120,7 @@ T.Popup {
 
             ComboBox {
                 objectName: "answerColumnBox"
+                Accessible.name: "答えの列"
                 width: 110
                 model: root.model.columnNames
                 currentIndex: root.model.answerColumn
@@ -128,6 +134,7 @@ T.Popup {
 
             RXSwitch {
                 objectName: "headerSwitch"
+                Accessible.name: "1 行目は見出し"
                 checked: root.model.firstRowIsHeader
                 onToggled: root.model.firstRowIsHeader = checked
             }

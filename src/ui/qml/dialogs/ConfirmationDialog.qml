@@ -1,7 +1,8 @@
 import QtQuick
 import Rembrix
 
-// A question with "キャンセル" and a confirm button; only the two buttons close it.
+// A question with "キャンセル" and a confirm button; only the two buttons close it. The keys
+// start on "キャンセル", so that an Enter never confirms by accident.
 RXDialog {
     id: root
 
@@ -14,6 +15,7 @@ RXDialog {
     contentBoxHeight: 60
 
     onClosed: presenter.confirmationClosed(request, _confirmed)
+    onOpened: cancel.forceActiveFocus(Qt.TabFocusReason)
 
     Text {
         objectName: "description"
@@ -32,6 +34,7 @@ RXDialog {
         spacing: 10
 
         RXButton {
+            id: cancel
             objectName: "cancelButton"
             width: (parent.width - parent.spacing) / 2
             label: root.cancelText

@@ -1,7 +1,7 @@
 import QtQuick
 import Rembrix
 
-// Tells what failed; a single "了解" closes it.
+// Tells what failed; a single "了解" closes it, with the keys on it from the start.
 RXDialog {
     id: root
 
@@ -12,6 +12,7 @@ RXDialog {
     contentBoxHeight: 80
 
     onClosed: presenter.dialogClosed(request)
+    onOpened: acknowledge.forceActiveFocus(Qt.TabFocusReason)
 
     Text {
         objectName: "dialogMessage"

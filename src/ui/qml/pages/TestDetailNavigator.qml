@@ -19,6 +19,14 @@ RouteStackView {
         scope: root.currentItem
     }
 
+    // Escape leaves the subpage on top, as its back button does.
+    PageShortcut {
+        page: root.currentItem
+        sequence: "Escape"
+        available: root.depth > 1 && !root.busy
+        onActivated: root.navigator.pop()
+    }
+
     Component {
         id: homeSubpage
         TestHomeSubpage {}

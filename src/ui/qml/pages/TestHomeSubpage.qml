@@ -10,6 +10,63 @@ RoutePage {
 
     objectName: "testHomeSubpage"
 
+    PageShortcut {
+        page: root
+        sequence: "Ctrl+E"
+        available: pageModel.hasTest && !pageModel.isEditing && !pageModel.busy
+        onActivated: {
+            pageModel.toggleEditing()
+            root._focusWhenShown("addQuestionButton")
+        }
+    }
+
+    PageShortcut {
+        page: root
+        sequence: "Ctrl+S"
+        available: pageModel.hasTest && pageModel.isEditing && !pageModel.busy
+        onActivated: {
+            pageModel.toggleEditing()
+            root._focusWhenShown("editQuestionsButton")
+        }
+    }
+
+    PageShortcut {
+        page: root
+        sequence: "Ctrl+Shift+N"
+        available: pageModel.hasTest && pageModel.isEditing
+        onActivated: pageModel.addQuestion()
+    }
+
+    PageShortcut {
+        page: root
+        sequence: "Ctrl+R"
+        available: pageModel.hasTest && pageModel.canStart
+        onActivated: content.item.optionsMenu.start(content.item.optionsMenu.fullRunIndex)
+    }
+
+    PageShortcut {
+        page: root
+        sequence: "Ctrl+I"
+        available: pageModel.hasTest
+        onActivated: pageModel.navigateWithEditConfirmation("test_detail/stats")
+    }
+
+    PageShortcut {
+        page: root
+        sequence: "Ctrl+,"
+        available: pageModel.hasTest
+        onActivated: pageModel.navigateWithEditConfirmation("test_detail/settings")
+    }
+
+    // A shortcut's button may appear only with the mode it starts.
+    function _focusWhenShown(name: string) {
+        Qt.callLater(() => {
+            const button = content.item ? content.item.buttons[name] : null
+            if (button && button.visible)
+                button.forceActiveFocus(Qt.ShortcutFocusReason)
+        })
+    }
+
     TestHomeSubpageModel {
         id: pageModel
         objectName: "testHomeSubpageModel"
@@ -52,6 +109,7 @@ RoutePage {
 
     // Built only for a test: without one the page is the error page alone.
     Loader {
+        id: content
         anchors.fill: parent
         active: pageModel.hasTest
         focus: true
@@ -62,6 +120,12 @@ RoutePage {
         id: testContent
 
         ColumnLayout {
+            readonly property Item optionsMenu: optionsMenu
+            readonly property var buttons: ({
+                addQuestionButton: addQuestionButton,
+                editQuestionsButton: editQuestionsButton
+            })
+
             spacing: 20
 
             RXAppBar {
@@ -71,12 +135,16 @@ RoutePage {
                 actions: [
                     ScaleButton {
                         objectName: "settingsButton"
+                        text: "設定"
+                        shortcut: "Ctrl+,"
                         onPressed: pageModel.navigateWithEditConfirmation("test_detail/settings")
 
                         Icon { name: "settings"; size: 18 }
                     },
                     ScaleButton {
                         objectName: "statsButton"
+                        text: "記録"
+                        shortcut: "Ctrl+I"
                         onPressed: pageModel.navigateWithEditConfirmation("test_detail/stats")
 
                         Icon { name: "stats"; size: 16 }
@@ -85,6 +153,7 @@ RoutePage {
             }
 
             TestOptionsMenu {
+                id: optionsMenu
                 Layout.fillWidth: true
                 appState: root.appState
                 alerts: root.alerts
@@ -109,8 +178,11 @@ RoutePage {
                 }
 
                 ScaleButton {
+                    id: addQuestionButton
                     objectName: "addQuestionButton"
                     visible: pageModel.isEditing
+                    text: "問題を追加"
+                    shortcut: "Ctrl+Shift+N"
                     onPressed: pageModel.addQuestion()
 
                     Icon { name: "add"; size: 16 }
@@ -126,8 +198,11 @@ RoutePage {
                 }
 
                 ScaleButton {
+                    id: editQuestionsButton
                     objectName: "editQuestionsButton"
                     isEnabled: !pageModel.busy
+                    text: pageModel.isEditing ? "保存" : "問題を編集"
+                    shortcut: pageModel.isEditing ? "Ctrl+S" : "Ctrl+E"
                     onPressed: pageModel.toggleEditing()
 
                     Icon { name: pageModel.isEditing ? "save" : "edit"; size: 16 }
@@ -159,6 +234,30 @@ RoutePage {
                         function onScrollToEndRequested() { Qt.callLater(cardList.scrollToEnd) }
                     }
 
+                    // The keys go to the card that takes the deleted one's place, or the one before.
+                    function deleteCard(index: int) {
+                        pageModel.deleteQuestion(index)
+                        Qt.callLater(() => {
+                            if (count === 0) {
+                                addQuestionButton.forceActiveFocus()
+                                return
+                            }
+                            const neighbour = itemAtIndex(Math.min(index, count - 1))
+                            const button = neighbour ? neighbour.deleteButton : null
+                            if (button)
+                                button.forceActiveFocus()
+                        })
+                    }
+
+                    // Only while editing, like the drag handles; the row keeps the keys.
+                    function moveCard(index: int, delta: int) {
+                        const to = index + delta
+                        if (!pageModel.isEditing || to < 0 || to >= count)
+                            return
+                        pageModel.moveQuestion(index, delta < 0 ? to : to + 1)
+                        positionViewAtIndex(to, ListView.Contain)
+                    }
+
                     function scrollToEnd() {
                         forceLayout()
                         scrollAnimation.to = Math.max(originY, originY + contentHeight - height)
@@ -173,7 +272,9 @@ RoutePage {
                         easing.type: Easing.InQuad
                     }
 
-                    delegate: Item {
+                    // A scope, so that the list handing the focus to its current row leaves it
+                    // on the control inside that had it.
+                    delegate: FocusScope {
                         id: row
 
                         required property int index
@@ -184,13 +285,20 @@ RoutePage {
                         required property bool matchesSearch
 
                         objectName: "cardRow" + index
+                        readonly property Item deleteButton: frame.deleteButton
                         width: ListView.view.width
                         // A row that does not match the search keeps its place at no height.
                         height: matchesSearch ? frame.height : 0
                         visible: matchesSearch
                         z: cardList.dragIndex === index ? 1 : 0
 
-                        Component.onCompleted: if (pageModel.takeIsNew(index)) card.slideIn()
+                        // A card just added takes the keys, so that its question can be typed at once.
+                        Component.onCompleted: {
+                            if (!pageModel.takeIsNew(index))
+                                return
+                            card.slideIn()
+                            Qt.callLater(() => card.focusText())
+                        }
 
                         AnimatedEditorView {
                             id: frame
@@ -198,7 +306,7 @@ RoutePage {
                             index: row.index
                             inEditMode: pageModel.isEditing
                             alerts: root.alerts
-                            deleteAction: () => pageModel.deleteQuestion(row.index)
+                            deleteAction: () => cardList.deleteCard(row.index)
                             selectImageAction: row.showQuestion ? () => pageModel.selectNewImage(row.index) : null
                             transform: Translate { y: cardList.dragIndex === row.index ? cardList.dragOffset : 0 }
                             onDragStarted: (index) => cardList.startDrag(index)
@@ -222,6 +330,7 @@ RoutePage {
                                 onQuestionEdited: (text) => pageModel.setQuestionText(row.index, text)
                                 onAnswerEdited: (text) => pageModel.setAnswerText(row.index, text)
                                 onImageDeleteRequested: (imageIndex) => pageModel.deleteImage(row.index, imageIndex)
+                                onMoveRequested: (delta) => cardList.moveCard(row.index, delta)
                             }
                         }
                     }

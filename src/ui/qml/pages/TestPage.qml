@@ -10,6 +10,33 @@ RoutePage {
     id: root
 
     objectName: "testPage"
+    mainControl: answerField
+
+    // Escape pauses a run (a practice run ends at once, as its exit button does); on the
+    // paused run it asks whether to leave.
+    PageShortcut {
+        page: root
+        sequence: "Escape"
+        available: run.hasQuestion && !run.isFinished
+        onActivated: {
+            if (run.isPractice)
+                run.exitPractice()
+            else if (run.isPaused)
+                run.leave()
+            else
+                run.pause()
+        }
+    }
+
+    Connections {
+        target: run
+        function onIsPausedChanged() {
+            if (run.isPaused)
+                pausedView.focusResume()
+            else
+                answerField.forceActiveFocus()
+        }
+    }
 
     TestPageModel {
         id: run
@@ -18,7 +45,17 @@ RoutePage {
         arguments: root.routeArguments
         navigator: root.navigator
         alerts: root.alerts
+        appState: root.appState
         onFocusRequested: answerField.forceActiveFocus()
+    }
+
+    // Read out by screen readers after each answer; the same words the page shows.
+    Item {
+        objectName: "answerAnnouncement"
+        width: 1
+        height: 1
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: run.announcement
     }
 
     ColumnLayout {
@@ -62,6 +99,8 @@ RoutePage {
             ScaleButton {
                 objectName: "exitButton"
                 visible: run.isPractice
+                text: "終了"
+                shortcut: "Esc"
                 onPressed: run.exitPractice()
                 Icon { name: "exit"; size: 16 }
             }
@@ -69,6 +108,8 @@ RoutePage {
             ScaleButton {
                 objectName: "pauseButton"
                 visible: !run.isPractice && !run.isPaused
+                text: "一時停止"
+                shortcut: "Esc"
                 isEnabled: visible
                 onPressed: run.pause()
                 Icon { name: "pause"; size: 16 }
@@ -122,6 +163,7 @@ RoutePage {
             color: Theme.pale
 
             PausedTestView {
+                id: pausedView
                 objectName: "pausedView"
                 anchors.fill: parent
                 anchors.margins: 20
@@ -224,6 +266,8 @@ RoutePage {
                 width: shaker.width
                 focus: true
                 hint: run.hint
+                Accessible.name: "答え"
+                Accessible.description: run.questionText
                 color: Theme.dark
                 enabled: !run.isPaused && !run.isFinished && run.hasQuestion
                 onSubmitted: (text) => {

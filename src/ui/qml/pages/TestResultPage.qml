@@ -8,12 +8,19 @@ RoutePage {
 
     objectName: "testResultPage"
 
+    PageShortcut {
+        page: root
+        sequence: "Escape"
+        onActivated: result.close()
+    }
+
     TestResultPageModel {
         id: result
         objectName: "testResultPageModel"
         arguments: root.routeArguments
         navigator: root.navigator
         alerts: root.alerts
+        appState: root.appState
     }
 
     Rectangle {
@@ -122,6 +129,7 @@ RoutePage {
 
                 ScaleButton {
                     objectName: "againButton"
+                    text: "もう一度"
                     anchors.verticalCenter: parent.verticalCenter
                     onPressed: result.again()
                     Icon { objectName: "againIcon"; name: "repeat"; size: 20 }
@@ -129,6 +137,8 @@ RoutePage {
 
                 ScaleButton {
                     objectName: "closeButton"
+                    text: "閉じる"
+                    shortcut: "Esc"
                     anchors.verticalCenter: parent.verticalCenter
                     onPressed: result.close()
                     Icon { objectName: "closeIcon"; name: "close"; size: 18 }

@@ -8,6 +8,7 @@ RoutePage {
     readonly property TestSettingsSubpageModel model: pageModel
 
     objectName: "testSettingsSubpage"
+    mainControl: renameButton
 
     TestSettingsSubpageModel {
         id: pageModel
@@ -29,6 +30,8 @@ RoutePage {
         title: "設定"
         leading: ScaleButton {
             objectName: "backButton"
+            text: "戻る"
+            shortcut: "Esc"
             onPressed: root.navigator.pop()
 
             Icon { name: "back"; size: 20 }
@@ -65,7 +68,9 @@ RoutePage {
                 width: parent.width
                 label: "テスト名を変える"
                 control: ScaleButton {
+                    id: renameButton
                     objectName: "renameButton"
+                    text: "テスト名を変える"
                     onPressed: pageModel.renameTest()
 
                     Icon { name: "switch"; size: 24 }
@@ -77,6 +82,7 @@ RoutePage {
                 label: "10%の誤差を許容する"
                 control: RXSwitch {
                     objectName: "allowErrorSwitch"
+                    Accessible.name: "10%の誤差を許容する"
                     checked: pageModel.allowError
                     onToggled: {
                         pageModel.allowError = checked
@@ -91,6 +97,7 @@ RoutePage {
                 label: "問題と解答を逆にする"
                 control: RXSwitch {
                     objectName: "flipTermsSwitch"
+                    Accessible.name: "問題と解答を逆にする"
                     checked: pageModel.flipTerms
                     onToggled: {
                         pageModel.flipTerms = checked
@@ -105,6 +112,7 @@ RoutePage {
                 label: "全角と半角を区別しない"
                 control: RXSwitch {
                     objectName: "ignoreWidthSwitch"
+                    Accessible.name: "全角と半角を区別しない"
                     checked: pageModel.ignoreWidth
                     onToggled: {
                         pageModel.ignoreWidth = checked
@@ -119,6 +127,7 @@ RoutePage {
                 label: "ひらがなとカタカナを区別しない"
                 control: RXSwitch {
                     objectName: "ignoreKanaSwitch"
+                    Accessible.name: "ひらがなとカタカナを区別しない"
                     checked: pageModel.ignoreKana
                     onToggled: {
                         pageModel.ignoreKana = checked
@@ -133,6 +142,7 @@ RoutePage {
                 label: "テスト削除"
                 control: ScaleButton {
                     objectName: "deleteTestButton"
+                    text: "テスト削除"
                     onPressed: pageModel.deleteTest()
 
                     Icon { name: "delete"; size: 24 }

@@ -38,6 +38,8 @@ RoutePage {
             title: "記録"
             leading: ScaleButton {
                 objectName: "backButton"
+                text: "戻る"
+                shortcut: "Esc"
                 onPressed: root.navigator.pop()
                 Icon { name: "back"; size: 20 }
             }

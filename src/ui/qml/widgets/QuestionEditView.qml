@@ -18,6 +18,8 @@ Item {
     signal questionEdited(string text)
     signal answerEdited(string text)
     signal imageDeleteRequested(int imageIndex)
+    // Ctrl+Up (-1) or Ctrl+Down (+1) from any control of the card.
+    signal moveRequested(int delta)
 
     // True while the field is being filled from the card rather than typed into.
     property bool _loading: false
@@ -40,9 +42,23 @@ Item {
     Component.onCompleted: _load()
     onShowQuestionChanged: _load()
 
+    function focusText() {
+        field.forceActiveFocus()
+    }
+
+    function _moveKey(event: KeyEvent) {
+        if (!(event.modifiers & Qt.ControlModifier) || (event.key !== Qt.Key_Up && event.key !== Qt.Key_Down))
+            return
+        event.accepted = true
+        root.moveRequested(event.key === Qt.Key_Up ? -1 : 1)
+    }
+
+    Keys.onPressed: (event) => root._moveKey(event)
+
     ScaleButton {
         id: sideSwitch
         objectName: "sideSwitch"
+        text: "カードを裏返す"
         onPressed: root.sideSwitched(!root.showQuestion)
 
         Icon { name: "switch"; size: 18 }
@@ -57,6 +73,10 @@ Item {
         height: content.height + 20
         radius: Theme.radius
         color: root.showQuestion ? Theme.pale : Theme.accent
+
+        FocusRing {
+            target: field
+        }
 
         Text {
             id: sideLabel
@@ -90,6 +110,10 @@ Item {
                 selectByMouse: true
                 // Only a text that can be edited is a stop of the Tab loop.
                 activeFocusOnTab: root.editable
+                Accessible.name: root.showQuestion ? "問題" : "答え"
+                // Before the text's own keys, which would take Ctrl+Up/Down as cursor moves.
+                Keys.priority: Keys.BeforeItem
+                Keys.onPressed: (event) => root._moveKey(event)
                 onTextChanged: if (!root._loading) root._report()
                 // Reported once more when the focus leaves, as the field's last word.
                 onActiveFocusChanged: if (!activeFocus) root._report()

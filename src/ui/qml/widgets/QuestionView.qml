@@ -16,11 +16,16 @@ Item {
     signal questionEdited(string text)
     signal answerEdited(string text)
     signal imageDeleteRequested(int imageIndex)
+    signal moveRequested(int delta)
 
     // 1: one full width to the left; 0: in place.
     property real _slide: 0
 
     implicitHeight: edit.implicitHeight
+
+    function focusText() {
+        edit.focusText()
+    }
 
     function slideIn() {
         _slide = 1
@@ -38,6 +43,7 @@ Item {
         onQuestionEdited: (text) => root.questionEdited(text)
         onAnswerEdited: (text) => root.answerEdited(text)
         onImageDeleteRequested: (imageIndex) => root.imageDeleteRequested(imageIndex)
+        onMoveRequested: (delta) => root.moveRequested(delta)
     }
 
     NumberAnimation {

@@ -11,6 +11,11 @@ T.Switch {
     padding: 0
 
     indicator: Rectangle {
+        FocusRing {
+            target: root
+            radius: height / 2
+        }
+
         width: root.width
         height: root.height
         radius: height / 2

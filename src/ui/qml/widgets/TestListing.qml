@@ -19,6 +19,11 @@ Rectangle {
     border.color: Theme.accent
     color: isSelected ? Theme.accent : Theme.pale
 
+    Accessible.role: Accessible.ListItem
+    Accessible.name: title
+    Accessible.selected: isSelected
+    Accessible.selectable: true
+
     Text {
         id: titleText
         objectName: "listingTitle"

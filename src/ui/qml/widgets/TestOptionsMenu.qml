@@ -15,6 +15,14 @@ Rectangle {
     // Runs right before the test page opens.
     signal startRequested()
 
+    // The full run, as its button; Ctrl+R on the test's page.
+    readonly property int fullRunIndex: 1
+
+    function start(index: int) {
+        if (root.canStart)
+            menuModel.select(index)
+    }
+
     objectName: "testOptionsMenu"
     implicitHeight: Math.max(caption.implicitHeight, buttons.height) + 30
     radius: Theme.radius
@@ -52,6 +60,7 @@ Rectangle {
                 objectName: "modeButton" + index
                 height: 35
                 label: modelData
+                shortcut: index === root.fullRunIndex ? "Ctrl+R" : ""
                 isEnabled: root.canStart
                 onPressed: menuModel.select(index)
             }
