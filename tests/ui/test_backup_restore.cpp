@@ -32,6 +32,12 @@ QString backUp(const ScratchLibrary& library, const QString& when)
     return copy.ok() ? copy.value().path : QString();
 }
 
+// The item's rectangle in window coordinates.
+QRectF rectInWindow(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
 } // namespace
 
 class TestBackupRestore : public QObject {
@@ -226,6 +232,31 @@ private slots:
         QVERIFY(home.clickItem("restoreBackupButton"));
         QVERIFY(home.waitFor("backupRow0"));
         QCOMPARE(Backups(home.library.documents.path(), "default").list().size(), 1);
+    }
+
+    // At the window's smallest, many copies scroll inside the dialog and its button stays in sight.
+    void theListFitsTheSmallestWindow()
+    {
+        library.reset();
+        HomeWindow home({{"英単語"}});
+        for (int day = 1; day <= 8; ++day)
+            QVERIFY(!backUp(home.library, QStringLiteral("2024-05-%1T09:30:15").arg(day, 2, 10, QLatin1Char('0'))).isEmpty());
+        QVERIFY(home.open());
+        QQuickWindow* window = home.app->window();
+        window->resize(window->minimumSize());
+        QTRY_COMPARE(window->size(), window->minimumSize());
+        QVERIFY(home.clickItem("restoreBackupButton"));
+        QVERIFY(home.waitFor("backupRow0"));
+
+        const QRectF inside(QPointF(0, 0), QSizeF(window->size()));
+        auto* list = qobject_cast<QQuickItem*>(home.find("backupList"));
+        QQuickItem* close = home.waitFor("restoreCloseButton");
+        QTRY_VERIFY(inside.contains(rectInWindow(close)));
+        QVERIFY(inside.contains(rectInWindow(list->parentItem()))); // the dialog's whole content
+        QVERIFY(rectInWindow(list).bottom() <= rectInWindow(close).top());
+        QVERIFY(list->property("contentHeight").toReal() > list->height()); // the rest scrolls
+        QVERIFY(home.clickItem("restoreCloseButton"));
+        QTRY_VERIFY(!home.find("backupList"));
     }
 };
 

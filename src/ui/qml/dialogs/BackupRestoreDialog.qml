@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Layouts
 import QtQuick.Templates as T
 import Rembrix
 
@@ -22,6 +23,10 @@ T.Popup {
     onOpened: closeButton.forceActiveFocus(Qt.TabFocusReason)
     padding: 24
     width: 520
+    // A popup's own size does not follow its content: without these it would be centred as if
+    // it had no height, and run off the foot of a small window.
+    implicitHeight: contentHeight + topPadding + bottomPadding
+    height: parent ? Math.min(implicitHeight, parent.height - 2 * 16) : implicitHeight
 
     T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.54)  // the usual scrim under an alert dialog
@@ -38,11 +43,11 @@ T.Popup {
         onFinished: (restored) => { if (restored) root.close() }
     }
 
-    contentItem: Column {
+    contentItem: ColumnLayout {
         spacing: 14
 
         Text {
-            width: parent.width
+            Layout.fillWidth: true
             text: "バックアップから戻す"
             font: Theme.displaySmall
             color: Theme.background
@@ -51,7 +56,7 @@ T.Popup {
 
         Text {
             objectName: "restoreEditingNote"
-            width: parent.width
+            Layout.fillWidth: true
             visible: restoreModel.editing
             text: "編集中の内容を保存するか破棄してから戻してください。"
             font: Theme.bodyMedium
@@ -61,7 +66,7 @@ T.Popup {
 
         Text {
             objectName: "noBackupsText"
-            width: parent.width
+            Layout.fillWidth: true
             visible: restoreModel.status === BackupRestoreModel.Ready && restoreModel.copies.length === 0
             text: "バックアップはまだありません。"
             font: Theme.bodyMedium
@@ -70,9 +75,9 @@ T.Popup {
 
         LoadingSpinner {
             objectName: "backupsLoading"
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 24
-            height: 24
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 24
+            Layout.preferredHeight: 24
             visible: restoreModel.status === BackupRestoreModel.Loading
         }
 
@@ -81,8 +86,11 @@ T.Popup {
             objectName: "backupList"
             Accessible.role: Accessible.List
             Accessible.name: "バックアップ一覧"
-            width: parent.width
-            height: Math.min(contentHeight, 320)
+            Layout.fillWidth: true
+            // Up to five rows, fewer where the window is small; the rest scroll.
+            Layout.fillHeight: true
+            Layout.preferredHeight: Math.min(contentHeight, 320)
+            Layout.minimumHeight: Math.min(contentHeight, 56)
             clip: true
             spacing: 6
             model: restoreModel.copies
@@ -136,8 +144,8 @@ T.Popup {
         }
 
         Item {
-            width: parent.width
-            height: Math.max(closeButton.height, busy.height)
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.max(closeButton.height, busy.height)
 
             Row {
                 id: busy
