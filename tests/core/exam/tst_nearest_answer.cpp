@@ -1,0 +1,182 @@
+// Finding the accepted answer nearest to a wrong one and lining the two up character by
+// character.
+
+#include "exam/exam_mixin.h"
+#include "model/question.h"
+
+#include <QTest>
+
+#include <random>
+
+using namespace rembrix;
+
+namespace {
+
+NearestAnswer nearest(const QString& expected, const QString& input, AnswerFolding folding = {})
+{
+    const Question card(expected, QStringList{}, 0, QStringLiteral("unused"));
+    return ExamMixin::nearestAnswer(card, input, false, folding);
+}
+
+// "=" same, "~" changed (expected>typed), "-" missing, "+" added; one word per segment.
+QString render(const QList<AnswerSegment>& segments)
+{
+    QStringList words;
+    for (const AnswerSegment& segment : segments) {
+        switch (segment.kind) {
+        case AnswerSegment::Kind::same: words << "=" + segment.expected; break;
+        case AnswerSegment::Kind::changed: words << "~" + segment.expected + ">" + segment.typed; break;
+        case AnswerSegment::Kind::missing: words << "-" + segment.expected; break;
+        case AnswerSegment::Kind::added: words << "+" + segment.typed; break;
+        }
+    }
+    return words.join(u' ');
+}
+
+// Edit distance between two texts of single code units, the plain way.
+int editDistance(const QString& a, const QString& b)
+{
+    std::vector<int> row(std::size_t(b.size()) + 1);
+    for (std::size_t j = 0; j < row.size(); ++j)
+        row[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int above = row[std::size_t(j)];
+            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1,
+                                            diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+} // namespace
+
+class NearestAnswerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void linesUpTheNearestAnswer_data()
+    {
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("ignoreWidth");
+        QTest::addColumn<bool>("ignoreKana");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("differences");
+        QTest::addColumn<QString>("segments");
+
+        QTest::newRow("kana changed") << "りんご" << "りんこ" << false << false << "りんご" << 1 << "=りん ~ご>こ";
+        QTest::newRow("kanji left out") << "林檎" << "林" << false << false << "林檎" << 1 << "=林 -檎";
+        QTest::newRow("kanji added") << "東京" << "東京都" << false << false << "東京" << 1 << "=東京 +都";
+        QTest::newRow("one inserted near the start")
+            << "abcdefghij" << "xabcdefghij" << false << false << "abcdefghij" << 1 << "+x =abcdefghij";
+        QTest::newRow("nothing typed") << "りんご" << "" << false << false << "りんご" << 3 << "-りんご";
+        QTest::newRow("right answer") << "りんご" << "りんご" << false << false << "りんご" << 0 << "=りんご";
+
+        // A surrogate pair, an emoji with its skin tone and a kana with a combining voiced
+        // mark are one character each.
+        QTest::newRow("emoji changed") << "😀🍎" << "😀🍏" << false << false << "😀🍎" << 1 << "=😀 ~🍎>🍏";
+        QTest::newRow("emoji left out") << "a😀b" << "ab" << false << false << "a😀b" << 1 << "=a -😀 =b";
+        QTest::newRow("skin tone") << "👍🏽OK" << "👍OK" << false << false << "👍🏽OK" << 1 << "~👍🏽>👍 =OK";
+        QTest::newRow("combining voiced mark")
+            << "か\u3099き" << "かき" << false << false << "か\u3099き" << 1 << "~か\u3099>か =き";
+
+        QTest::newRow("optional part left out")
+            << "[お]茶" << "茶わ" << false << false << "茶" << 1 << "=茶 +わ";
+        QTest::newRow("optional part typed wrong")
+            << "[お]茶" << "お茶わ" << false << false << "お茶" << 1 << "=お茶 +わ";
+        QTest::newRow("middle of two optional parts")
+            << "[ご]飯[を食べる]" << "ご飯食べる" << false << false << "ご飯を食べる" << 1 << "=ご飯 -を =食べる";
+        QTest::newRow("extra character or changed optional part")
+            << "[お]茶" << "x茶" << false << false << "茶" << 1 << "+x =茶";
+        QTest::newRow("all optional parts passed over")
+            << "[とても]大きい[です]" << "大きいい" << false << false << "大きい" << 1 << "=大きい +い";
+
+        QTest::newRow("nearest of three alternatives")
+            << "cat・dog・bird" << "dot" << false << false << "dog" << 1 << "=do ~g>t";
+        QTest::newRow("last alternative")
+            << "りんご・林檎・アップル" << "アップノレ" << false << false << "アップル" << 2 << "=アップ ~ル>ノ +レ";
+        QTest::newRow("earliest of equally near alternatives")
+            << "ab・ac" << "a" << false << false << "ab" << 1 << "=a -b";
+        QTest::newRow("alternative with optional part")
+            << "りんご・[お]茶" << "お茶" << false << false << "お茶" << 0 << "=お茶";
+        QTest::newRow("whole text nearest") << "a・b" << "a・b" << false << false << "a・b" << 0 << "=a・b";
+
+        QTest::newRow("kana folded") << "リンゴ" << "りんこ" << false << true << "リンゴ" << 1 << "=リン ~ゴ>こ";
+        QTest::newRow("kana not folded") << "リンゴ" << "りんご" << false << false << "リンゴ" << 3 << "~リンゴ>りんご";
+        QTest::newRow("width folded") << "ｶﾀｶﾅ" << "カタカナ" << true << false << "ｶﾀｶﾅ" << 0 << "=ｶﾀｶﾅ";
+        QTest::newRow("half-width voiced kana is one") << "ｶﾞｽ" << "ガス" << true << false << "ｶﾞｽ" << 0 << "=ｶﾞｽ";
+        QTest::newRow("kana folding picks the alternative")
+            << "林檎・リンゴ" << "りんご" << false << true << "リンゴ" << 0 << "=リンゴ";
+    }
+
+    void linesUpTheNearestAnswer()
+    {
+        QFETCH(QString, expected);
+        QFETCH(QString, input);
+        QFETCH(bool, ignoreWidth);
+        QFETCH(bool, ignoreKana);
+        QFETCH(QString, answer);
+        QFETCH(int, differences);
+        QFETCH(QString, segments);
+        const NearestAnswer found = nearest(expected, input, {.ignoreWidth = ignoreWidth, .ignoreKana = ignoreKana});
+        QCOMPARE(found.answer, answer);
+        QCOMPARE(found.differences, differences);
+        QCOMPARE(render(found.segments), segments);
+
+        // The segments hold the answer and the input, in order, and no half of a pair.
+        QString expectedSide, typedSide;
+        for (const AnswerSegment& segment : found.segments) {
+            QVERIFY(QStringView(segment.expected).isValidUtf16() && QStringView(segment.typed).isValidUtf16());
+            expectedSide += segment.expected;
+            typedSide += segment.typed;
+        }
+        QCOMPARE(expectedSide, found.answer);
+        QCOMPARE(typedSide, input);
+    }
+
+    void flipTermsLooksAtTheQuestionSide()
+    {
+        const Question card(QStringLiteral("apple"), QStringList{}, 0, QStringLiteral("りんご"));
+        QCOMPARE(ExamMixin::nearestAnswer(card, "りんこ", true).answer, "りんご");
+        QCOMPARE(ExamMixin::nearestAnswer(card, "appel", false).answer, "apple");
+    }
+
+    // Against every accepted answer written out: the one found is on the list, and none is
+    // nearer. Texts of single code units, so the plain edit distance counts the same
+    // characters.
+    void noAcceptedAnswerIsNearer()
+    {
+        static const QStringList kUnits{"・", "[", "[", "]", "a", "b", "c", "あ", "ア"};
+        std::mt19937 random(7);
+        const auto below = [&](int bound) { return int(random() % std::uint32_t(bound)); };
+        const auto text = [&](int maxUnits) {
+            QString result;
+            for (int i = below(maxUnits + 1); i > 0; --i)
+                result += kUnits[below(int(kUnits.size()))];
+            return result;
+        };
+        for (int round = 0; round < 2000; ++round) {
+            QString expected = text(14);
+            while (expected.count(u'[') > 5)
+                expected.remove(expected.lastIndexOf(u'['), 1);
+            const QString input = text(8);
+            const AnswerFolding folding{.ignoreKana = below(2) == 0};
+            const NearestAnswer found = nearest(expected, input, folding);
+            const QStringList entries = ExamMixin::parseAnswer(expected).value();
+            int fewest = INT_MAX;
+            for (const QString& entry : entries)
+                fewest = std::min(fewest, editDistance(folding.apply(entry), folding.apply(input)));
+            const QString context = expected + " / " + input;
+            QVERIFY2(entries.contains(found.answer), qPrintable(context + " -> " + found.answer));
+            QVERIFY2(found.differences == fewest, qPrintable(context));
+            QCOMPARE(editDistance(folding.apply(found.answer), folding.apply(input)), fewest);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(NearestAnswerTest)
+#include "tst_nearest_answer.moc"

@@ -1,0 +1,226 @@
+#include "../support/anki_package_fixture.h"
+
+#include "transfer/anki_package_reader.h"
+#include "transfer/card_file_importer.h"
+#include "transfer/zip_archive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace rembrix;
+using rembrix::testing::ankiCollection;
+using rembrix::testing::writeZip;
+
+namespace {
+
+using Entries = QList<QPair<QString, QByteArray>>;
+
+const QChar kSep(0x1f);
+const QByteArray kPicture = QByteArrayLiteral("\x89PNG picture bytes");
+const QByteArray kOtherPicture = QByteArrayLiteral("\x89PNG another picture");
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestAnkiPackage : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir folder_;
+    int written_ = 0;
+
+    QString package(const Entries& entries, const QString& suffix = QStringLiteral(".apkg"))
+    {
+        const QString path = folder_.filePath(QStringLiteral("deck%1%2").arg(++written_).arg(suffix));
+        writeZip(path, entries);
+        return path;
+    }
+
+private slots:
+    // What Anki 2.1 writes when asked for the older format: notes with HTML fields, a media
+    // list and the media under their numbers.
+    void readsNotesWithTheirPictures()
+    {
+        const QList<QStringList> notes{
+            {QStringLiteral("<div>dog&nbsp;<b>bark</b></div><img src=\"dog.png\">"), QStringLiteral("犬"), "x"},
+            {QStringLiteral("cat"), QStringLiteral("猫<br>ねこ<img class=x src='cat &amp; co.png'>")},
+            {QStringLiteral("bird <img src=\"dog.png\">"), QStringLiteral("鳥")},
+            {QStringLiteral("fish <img src=\"absent.png\">"), QStringLiteral("魚")},
+        };
+        const QString path = package({{"collection.anki21", ankiCollection(notes)},
+                                      {"media", R"({"0": "dog.png", "1": "cat & co.png", "2": "unused.mp3"})"},
+                                      {"0", kPicture},
+                                      {"1", kOtherPicture},
+                                      {"2", QByteArray(100, 'a')}});
+
+        const auto read = CardFileImporter::readFile(path);
+        QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.failure().message()));
+        const QList<TransferCard>& cards = read.value().cards;
+        QCOMPARE(read.value().isDelimited(), false);
+        QCOMPARE(cards.size(), 4);
+        QCOMPARE(cards[0].question, QStringLiteral("dog bark"));
+        QCOMPARE(cards[0].answer, QStringLiteral("犬"));
+        QCOMPARE(cards[1].answer, QStringLiteral("猫\nねこ"));
+        QCOMPARE(readAll(cards[0].imagePath), kPicture);
+        QCOMPARE(readAll(cards[1].imagePath), kOtherPicture);
+        QCOMPARE(cards[2].imagePath, cards[0].imagePath);
+        QVERIFY(cards[3].imagePath.isEmpty());
+        // Extracted under our own names, inside the folder the contents keep.
+        QVERIFY(read.value().scratch);
+        const QString scratch = read.value().scratch->path();
+        QVERIFY(cards[0].imagePath.startsWith(scratch + u'/'));
+        // Only the pictures the cards show come out of the package.
+        QCOMPARE(QDir(scratch).entryList(QDir::Files).filter(QStringLiteral("image-")).size(), 2);
+    }
+
+    void scratchFolderGoesWithTheContents()
+    {
+        const QString path = package({{"collection.anki2", ankiCollection({{"q<img src=a.png>", "a"}})},
+                                      {"media", R"({"0": "a.png"})"},
+                                      {"0", kPicture}});
+        QString picture;
+        {
+            const auto read = AnkiPackageReader::readFile(path);
+            QVERIFY(read.ok());
+            picture = read.value().cards.first().imagePath;
+            QVERIFY(QFile::exists(picture));
+        }
+        QVERIFY(!QFile::exists(picture));
+    }
+
+    // Which collection is read when a package holds more than one.
+    void picksTheCollection_data()
+    {
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<QString>("question");
+        const QByteArray real = ankiCollection({{"real", "本物"}});
+        const QByteArray dummy = ankiCollection({{"Please update to the latest Anki version", "x"}});
+        QTest::newRow("2.1 beside a dummy for 2.0") << Entries{{"collection.anki2", dummy}, {"collection.anki21", real}}
+                                                    << "real";
+        QTest::newRow("2.0 alone") << Entries{{"collection.anki2", real}} << "real";
+    }
+
+    void picksTheCollection()
+    {
+        QFETCH(Entries, entries);
+        QFETCH(QString, question);
+        const auto read = AnkiPackageReader::readFile(package(entries));
+        QVERIFY(read.ok());
+        QCOMPARE(read.value().cards.size(), 1);
+        QCOMPARE(read.value().cards.first().question, question);
+    }
+
+    // Packages that are refused as a whole, with the message the user sees.
+    void refuses_data()
+    {
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<QString>("message");
+        const QByteArray good = ankiCollection({{"q", "a"}});
+        QTest::newRow("newer format")
+            << Entries{{"collection.anki2", good}, {"collection.anki21b", QByteArray("\x28\xb5\x2f\xfd")}, {"media", ""}}
+            << QStringLiteral("この形式（新しい Anki のパッケージ）には対応していません。Anki で書き出すときに"
+                              "「Support older Anki versions」（古いバージョンの Anki に対応）を選んでください");
+        QTest::newRow("parent folder in a name") << Entries{{"collection.anki2", good}, {"../evil", "x"}}
+                                                 << QStringLiteral("パッケージに安全でない名前の項目があります");
+        QTest::newRow("absolute name") << Entries{{"collection.anki2", good}, {"/tmp/evil", "x"}}
+                                       << QStringLiteral("パッケージに安全でない名前の項目があります");
+        QTest::newRow("nested parent") << Entries{{"collection.anki2", good}, {"media/../../evil", "x"}}
+                                       << QStringLiteral("パッケージに安全でない名前の項目があります");
+        QTest::newRow("no collection") << Entries{{"media", "{}"}} << QStringLiteral("Anki のパッケージではありません");
+        QTest::newRow("collection not SQLite") << Entries{{"collection.anki2", "not a database"}}
+                                               << QStringLiteral("パッケージのカードを読めません");
+        QTest::newRow("note with one field") << Entries{{"collection.anki2", ankiCollection({{"q", "a"}, {"only"}})}}
+                                             << QStringLiteral("2 件目: 答えの欄がありません");
+        QTest::newRow("answer only a picture")
+            << Entries{{"collection.anki2", ankiCollection({{"q", "<img src=\"a.png\">"}})}}
+            << QStringLiteral("1 件目: 答えが空です");
+        QTest::newRow("no notes") << Entries{{"collection.anki2", ankiCollection({})}}
+                                  << QStringLiteral("取り込めるカードがありません");
+        QTest::newRow("media list not JSON") << Entries{{"collection.anki2", good}, {"media", "\x28\xb5\x2f\xfd"}}
+                                             << QStringLiteral("パッケージの画像の一覧を読めません");
+    }
+
+    void refuses()
+    {
+        QFETCH(Entries, entries);
+        QFETCH(QString, message);
+        const auto read = CardFileImporter::readFile(package(entries));
+        QVERIFY(!read.ok());
+        QCOMPARE(read.failure().message(), message);
+    }
+
+    void refusesAFileThatIsNotAZip()
+    {
+        const QString path = folder_.filePath(QStringLiteral("plain.apkg"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("front,back\n");
+        file.close();
+        const auto read = CardFileImporter::readFile(path);
+        QVERIFY(!read.ok());
+        QCOMPARE(read.failure().message(), QStringLiteral("ファイル「plain.apkg」は Anki のパッケージとして開けません"));
+    }
+
+    // A media list may name anything; only plain names are looked up, and nothing the
+    // package says decides where a file goes.
+    void mediaNamesThatArePathsGiveNoPicture()
+    {
+        const QString path = package({{"collection.anki2",
+                                       ankiCollection({{"q<img src=\"../up.png\">", "a"}, {"r<img src=\"/abs.png\">", "b"}})},
+                                      {"media", R"({"0": "../up.png", "1": "/abs.png"})"},
+                                      {"0", kPicture},
+                                      {"1", kPicture}});
+        const auto read = AnkiPackageReader::readFile(path);
+        QVERIFY(read.ok());
+        QVERIFY(read.value().cards[0].imagePath.isEmpty());
+        QVERIFY(read.value().cards[1].imagePath.isEmpty());
+        QVERIFY(!QFile::exists(folder_.filePath(QStringLiteral("up.png"))));
+    }
+
+    void extractionStopsAtTheLimit()
+    {
+        const QString path = package({{"big", QByteArray(5000, 'x')}, {"small", QByteArray(10, 'y')}}, ".zip");
+        const auto zip = ZipArchive::open(path);
+        QVERIFY(zip);
+        const QString target = folder_.filePath(QStringLiteral("out"));
+        QCOMPARE(zip->extract(QStringLiteral("big"), target, 4999), ZipArchive::Failure::tooLarge);
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(zip->extract(QStringLiteral("missing"), target, 4999), ZipArchive::Failure::missingEntry);
+        QCOMPARE(zip->extract(QStringLiteral("big"), target, 5000), std::nullopt);
+        QCOMPARE(readAll(target), QByteArray(5000, 'x'));
+    }
+
+    void unsafeNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("unsafe");
+        QTest::newRow("plain") << "collection.anki2" << false;
+        QTest::newRow("number") << "12" << false;
+        QTest::newRow("dots inside a name") << "a..b.png" << false;
+        QTest::newRow("parent") << ".." << true;
+        QTest::newRow("parent prefix") << "../x" << true;
+        QTest::newRow("parent inside") << "a/../../x" << true;
+        QTest::newRow("absolute") << "/etc/passwd" << true;
+        QTest::newRow("backslash") << "..\\x" << true;
+        QTest::newRow("drive") << "C:x" << true;
+        QTest::newRow("empty") << "" << true;
+    }
+
+    void unsafeNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, unsafe);
+        QCOMPARE(ZipArchive::isUnsafeName(name), unsafe);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAnkiPackage)
+#include "tst_anki_package.moc"

@@ -1,0 +1,253 @@
+#include "../support/transfer_cards.h"
+
+#include "transfer/card_rows.h"
+#include "transfer/delimited_text_reader.h"
+#include "transfer/text_file.h"
+
+#include <QTest>
+
+using namespace rembrix;
+
+Q_DECLARE_METATYPE(QList<QStringList>)
+Q_DECLARE_METATYPE(rembrix::TransferCard)
+
+namespace {
+
+QList<QStringList> fieldsOf(const QList<DelimitedRow>& rows)
+{
+    QList<QStringList> fields;
+    for (const DelimitedRow& row : rows)
+        fields.append(row.fields);
+    return fields;
+}
+
+QList<int> linesOf(const QList<DelimitedRow>& rows)
+{
+    QList<int> lines;
+    for (const DelimitedRow& row : rows)
+        lines.append(row.line);
+    return lines;
+}
+
+} // namespace
+
+class DelimitedTextTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parsesRecords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<QList<QStringList>>("fields");
+        QTest::addColumn<QList<int>>("lines");
+
+        QTest::newRow("LF records") << "a,b\nc,d" << ","
+                                    << QList<QStringList>{{"a", "b"}, {"c", "d"}} << QList<int>{1, 2};
+        QTest::newRow("a final CRLF starts no record")
+            << "a,b\r\nc,d\r\n" << "," << QList<QStringList>{{"a", "b"}, {"c", "d"}} << QList<int>{1, 2};
+        QTest::newRow("a lone CR ends a record")
+            << "a,b\rc,d" << "," << QList<QStringList>{{"a", "b"}, {"c", "d"}} << QList<int>{1, 2};
+        QTest::newRow("spaces are kept") << " a , b \t" << "," << QList<QStringList>{{" a ", " b \t"}}
+                                         << QList<int>{1};
+        QTest::newRow("empty fields") << ",,\n\"\",x" << ","
+                                      << QList<QStringList>{{"", "", ""}, {"", "x"}} << QList<int>{1, 2};
+        QTest::newRow("quoted delimiter and doubled quotes")
+            << "\"a,b\",\"say \"\"hi\"\"\",\"\"\"\"" << ","
+            << QList<QStringList>{{"a,b", "say \"hi\"", "\""}} << QList<int>{1};
+        QTest::newRow("line breaks inside quotes are kept and counted")
+            << "\"q\r\nline\",\"x\ny\rz\"\nnext,b" << ","
+            << QList<QStringList>{{"q\r\nline", "x\ny\rz"}, {"next", "b"}} << QList<int>{1, 5};
+        QTest::newRow("blank line is a record of one empty field")
+            << "a,b\n\nc,d" << "," << QList<QStringList>{{"a", "b"}, {""}, {"c", "d"}} << QList<int>{1, 2, 3};
+        QTest::newRow("tab-separated with quoted tab")
+            << "a\t\"b\tc\"\n\"d\ne\"\tf" << "\t" << QList<QStringList>{{"a", "b\tc"}, {"d\ne", "f"}}
+            << QList<int>{1, 2};
+        QTest::newRow("semicolon leaves commas alone")
+            << "a;b,c" << ";" << QList<QStringList>{{"a", "b,c"}} << QList<int>{1};
+        QTest::newRow("non-BMP text") << "😀,[x]・y" << "," << QList<QStringList>{{"😀", "[x]・y"}}
+                                      << QList<int>{1};
+    }
+
+    void parsesRecords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, delimiter);
+        QFETCH(QList<QStringList>, fields);
+        QFETCH(QList<int>, lines);
+
+        const auto rows = DelimitedTextReader::parse(text, delimiter.front());
+        QVERIFY2(rows.ok(), qPrintable(rows.ok() ? QString() : rows.failure().message()));
+        QCOMPARE(fieldsOf(rows.value()), fields);
+        QCOMPARE(linesOf(rows.value()), lines);
+    }
+
+    void malformedTextNamesItsLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<QString>("message");
+
+        const QString open = QStringLiteral("引用符が閉じていません");
+        const QString stray = QStringLiteral("引用符で囲まれていない項目の途中に引用符があります");
+        const QString after = QStringLiteral("閉じた引用符の後に文字があります");
+
+        QTest::newRow("quote left open") << "a,b\nc,d\n\"e,f\ng,h" << "," << "3 行目: " + open;
+        QTest::newRow("quote left open after a multi-line field")
+            << "\"a\nb\",c\r\nd,\"e" << "," << "3 行目: " + open;
+        QTest::newRow("quote left open in the last field") << "a,\"" << "," << "1 行目: " + open;
+        QTest::newRow("quote inside an unquoted field") << "a,b\nab\"c,d" << "," << "2 行目: " + stray;
+        QTest::newRow("quote at the end of an unquoted field") << "a,b\r\nc,d\"" << "," << "2 行目: " + stray;
+        QTest::newRow("quote inside an unquoted tab field") << "a\tb\"c" << "\t" << "1 行目: " + stray;
+        QTest::newRow("text after a closing quote") << "\"a\"b,c" << "," << "1 行目: " + after;
+        QTest::newRow("text after a closing quote on a later line")
+            << "x,\"1\n2\" ,y" << "," << "2 行目: " + after;
+    }
+
+    void malformedTextNamesItsLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, delimiter);
+        QFETCH(QString, message);
+
+        const auto rows = DelimitedTextReader::parse(text, delimiter.front());
+        QVERIFY(!rows.ok());
+        QCOMPARE(rows.failure().message(), message);
+    }
+
+    void detectsTheDelimiter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("delimiter");
+
+        QTest::newRow("tab") << "a\tb\nc\td" << "\t";
+        QTest::newRow("comma") << "a,b\nc,d\n" << ",";
+        QTest::newRow("semicolon where commas do not line up") << "a;b,c\nd;e" << ";";
+        QTest::newRow("tab before comma when both line up") << "a, b\tc\nd\te, f" << "\t";
+        QTest::newRow("commas inside quotes do not count") << "\"a,b\";c\n\"d,e\";f" << ";";
+        QTest::newRow("quoted line breaks do not count") << "\"a\nb\",c\nd,e" << ",";
+        QTest::newRow("blank lines do not count") << "a;b\n\nc;d\n" << ";";
+        QTest::newRow("comma when nothing fits") << "abc\ndef" << ",";
+    }
+
+    void detectsTheDelimiter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, delimiter);
+
+        QCOMPARE(DelimitedTextReader::detectDelimiter(text), delimiter.front());
+    }
+
+    void cardsComeFromTheFirstTwoFields()
+    {
+        const auto cards = CardRows::fromText(u"q1 , a1,note\n\n\"q\n2\",a2\n");
+        QVERIFY(cards.ok());
+        QCOMPARE(cards.value(), (QList<TransferCard>{{"q1 ", " a1", {}}, {"q\n2", "a2", {}}}));
+    }
+
+    void cardsComeFromTheChosenColumns_data()
+    {
+        QTest::addColumn<int>("question");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<QList<TransferCard>>("cards");
+
+        QTest::newRow("answer before question, header kept as a card")
+            << 2 << 0 << false
+            << QList<TransferCard>{{"meaning", "word", {}}, {"dog", "犬", {}}, {"cat", "猫", {}}};
+        QTest::newRow("header skipped past a blank line")
+            << 0 << 1 << true << QList<TransferCard>{{"犬", "いぬ", {}}, {"猫", "ねこ", {}}};
+    }
+
+    void cardsComeFromTheChosenColumns()
+    {
+        QFETCH(int, question);
+        QFETCH(int, answer);
+        QFETCH(bool, header);
+        QFETCH(QList<TransferCard>, cards);
+
+        const auto rows = DelimitedTextReader::parse(u"\nword,reading,meaning\n犬,いぬ,dog\n猫,ねこ,cat\n", u',');
+        QVERIFY(rows.ok());
+        const auto read = CardRows::toCards(rows.value(), {question, answer, header});
+        QVERIFY(read.ok());
+        QCOMPARE(read.value(), cards);
+    }
+
+    void unusableColumnChoicesAreRefused_data()
+    {
+        QTest::addColumn<int>("question");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("one column for both") << 1 << 1 << "問題と答えには別々の列を選んでください";
+        QTest::newRow("question column missing in a row") << 2 << 0 << "3 行目: 問題の欄がありません";
+        QTest::newRow("answer column missing in a row") << 0 << 2 << "3 行目: 答えの欄がありません";
+    }
+
+    void unusableColumnChoicesAreRefused()
+    {
+        QFETCH(int, question);
+        QFETCH(int, answer);
+        QFETCH(QString, message);
+
+        const auto rows = DelimitedTextReader::parse(u"q,a,n\nq2,a2,n2\nq3,a3\n", u',');
+        QVERIFY(rows.ok());
+        const auto read = CardRows::toCards(rows.value(), {question, answer, false});
+        QVERIFY(!read.ok());
+        QCOMPARE(read.failure().message(), message);
+    }
+
+    void cardlessRecordsNameTheirLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("no answer field") << "q,a\nonly\n" << "2 行目: 答えの欄がありません";
+        QTest::newRow("empty question") << "q,a\n,a2" << "2 行目: 問題が空です";
+        QTest::newRow("answer of spaces") << "q,a\nq2,\u3000 " << "2 行目: 答えが空です";
+        QTest::newRow("record starting after a multi-line field") << "\"q\nq\",a\nq2,\n" << "3 行目: 答えが空です";
+        QTest::newRow("only blank lines") << "\n\r\n" << "取り込めるカードがありません";
+    }
+
+    void cardlessRecordsNameTheirLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+
+        const auto cards = CardRows::fromText(text);
+        QVERIFY(!cards.ok());
+        QCOMPARE(cards.failure().message(), message);
+    }
+
+    void decodesTextFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("UTF-8") << QByteArray("\xe5\x95\x8f,\xf0\x9f\x98\x80") << QStringLiteral("問,😀");
+        QTest::newRow("UTF-8 with byte order mark")
+            << QByteArray("\xef\xbb\xbf" "a,b") << QStringLiteral("a,b");
+        QTest::newRow("Shift_JIS") << QByteArray("\x96\xe2\x91\xe8,\x93\x9a\x82\xa6\n")
+                                   << QStringLiteral("問題,答え\n");
+    }
+
+    void decodesTextFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+
+        const auto decoded = TextFile::decode(bytes);
+        QVERIFY(decoded.ok());
+        QCOMPARE(decoded.value(), text);
+    }
+
+    void refusesBytesOfNoKnownEncoding()
+    {
+        const auto decoded = TextFile::decode(QByteArray("\x82\xff\xfe\x80", 4));
+        QVERIFY(!decoded.ok());
+        QCOMPARE(decoded.failure().place(), TransferFailure::Place::file);
+    }
+};
+
+QTEST_GUILESS_MAIN(DelimitedTextTest)
+#include "tst_delimited_text.moc"

@@ -1,0 +1,487 @@
+// Cards in from a file and out to one: the import's choices and its all-or-nothing write over a
+// real store, and the import as a user goes through it in the window.
+#include "card_export_model.h"
+#include "card_import_model.h"
+#include "fake_alert_presenter.h"
+#include "../core/support/anki_package_fixture.h"
+#include "support/home_fixture.h"
+#include "support/scratch_library.h"
+
+#include "app_setup.h"
+#include "data/backups.h"
+#include "transfer/card_file_importer.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+using namespace rembrix;
+using namespace rembrix::testing;
+
+namespace {
+
+const QByteArray kWords = "単語,読み,意味\n犬,いぬ,dog\n猫,ねこ,cat\n";
+const QByteArray kBroken = "q,a\nq2,a2\n\"q3,a3\n";
+
+QString writeFixture(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+QStringList cardTexts(const TestPtr& test)
+{
+    QStringList texts;
+    for (const QuestionPtr& card : test->getOrderedQuestions())
+        texts << card->question() + "=" + card->answer();
+    return texts;
+}
+
+QStringList previewOf(const CardImportModel& model)
+{
+    QStringList rows;
+    for (const QVariant& row : model.previewRows())
+        rows << row.toStringList().join("=");
+    return rows;
+}
+
+// Rows of generated cards, "問題 n,答え n", one a line.
+QByteArray generatedRows(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("問題 %1,答え %1\n").arg(i).toUtf8();
+    return text;
+}
+
+// The item's rectangle in window coordinates.
+QRectF windowRectOf(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+} // namespace
+
+class TestCardTransfer : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScratchLibrary> library;
+    FakeAlertPresenter alerts;
+    QTemporaryDir files;
+    QTemporaryDir processHome;
+
+    AppState& state() { return *library->state; }
+
+    void startModel(PageModel& model)
+    {
+        model.setAppState(&state());
+        model.setAlerts(&alerts);
+        model.start();
+    }
+
+    TestPtr addSelectedTest(const QString& title, const QList<TransferCard>& cards)
+    {
+        TestPtr test;
+        [&] {
+            QVERIFY(awaitResult(state().importAsNewTest(title, cards)));
+            test = state().selectedTest();
+        }();
+        return test;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("HOME", processHome.path().toUtf8());
+        qunsetenv("XDG_CONFIG_HOME");
+        prepareApplication();
+    }
+
+    void init()
+    {
+        library = std::make_unique<ScratchLibrary>();
+        alerts.calls.clear();
+        QVERIFY(awaitResult(state().fetchTests()));
+    }
+
+    void cleanup() { library.reset(); }
+
+    // The columns and the header are chosen on the first rows, and the import follows them.
+    void importsTheChosenColumnsAsANewSelectedTest()
+    {
+        CardImportModel model;
+        startModel(model);
+        model.openFile(QUrl::fromLocalFile(writeFixture(files, "動物.csv", kWords)));
+        QCOMPARE(model.status(), CardImportModel::Status::Reading);
+        QTRY_COMPARE(model.status(), CardImportModel::Status::Choosing);
+        QCOMPARE(model.title(), "動物");
+        QVERIFY(model.isDelimited());
+        QCOMPARE(model.columnNames(), (QStringList{"1 列目", "2 列目", "3 列目"}));
+        QCOMPARE(previewOf(model), (QStringList{"単語=読み", "犬=いぬ", "猫=ねこ"}));
+
+        model.setFirstRowIsHeader(true);
+        model.setQuestionColumn(2);
+        model.setAnswerColumn(0);
+        QCOMPARE(previewOf(model), (QStringList{"dog=犬", "cat=猫"}));
+        model.setQuestionColumn(0);
+        QVERIFY(!model.canImport());
+        model.setQuestionColumn(2);
+
+        QSignalSpy finished(&model, &CardImportModel::finished);
+        model.accept();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(model.status(), CardImportModel::Status::Idle);
+        QCOMPARE(state().selectedTest()->title(), "動物");
+        QCOMPARE(cardTexts(state().selectedTest()), (QStringList{"dog=犬", "cat=猫"}));
+        QVERIFY(alerts.calls.empty());
+    }
+
+    // The pictures of a package are extracted to a temporary folder; they are still there when
+    // the import copies them in, even when the page that started it has gone.
+    void importsAnAnkiPackageWithItsPictures()
+    {
+        const QString package = files.filePath("動物.apkg");
+        writeZip(package, {{"collection.anki21", ankiCollection({{"<b>dog</b><img src=\"dog.png\">", "犬"}, {"cat", "猫"}})},
+                           {"media", R"({"0": "dog.png"})"},
+                           {"0", "dog picture"}});
+        {
+            CardImportModel model;
+            startModel(model);
+            model.openFile(QUrl::fromLocalFile(package));
+            QTRY_COMPARE(model.status(), CardImportModel::Status::Choosing);
+            QVERIFY(!model.isDelimited());
+            QCOMPARE(model.title(), "動物");
+            QCOMPARE(previewOf(model), (QStringList{"dog=犬", "cat=猫"}));
+            model.accept();
+        }
+        QTRY_COMPARE(state().allTests().size(), 1);
+        const TestPtr imported = state().allTests().first();
+        QCOMPARE(cardTexts(imported), (QStringList{"dog=犬", "cat=猫"}));
+        const QStringList images = imported->getOrderedQuestions().front()->images();
+        QCOMPARE(images.size(), 1);
+        QFile picture(library->filePath(images.first()));
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        QCOMPARE(picture.readAll(), QByteArray("dog picture"));
+        QVERIFY(alerts.calls.empty());
+    }
+
+    void addsToTheSelectedTestWhenAsked()
+    {
+        const TestPtr selected = addSelectedTest("既存", {{"q0", "a0", {}}});
+        CardImportModel model;
+        startModel(model);
+        model.openFile(QUrl::fromLocalFile(writeFixture(files, "more.tsv", "q1\ta1\nq2\ta2\n")));
+        QTRY_COMPARE(model.status(), CardImportModel::Status::Choosing);
+        QCOMPARE(model.selectedTitle(), "既存");
+        model.setIntoSelected(true);
+        model.setTitle("");
+        QVERIFY(model.canImport());
+        QSignalSpy finished(&model, &CardImportModel::finished);
+        model.accept();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(state().allTests().size(), 1);
+        QCOMPARE(cardTexts(selected), (QStringList{"q0=a0", "q1=a1", "q2=a2"}));
+    }
+
+    // Rows copied from a spreadsheet arrive tab-separated; they are read as a file's would be.
+    void pastedRowsBecomeANewTest()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral(u"犬\tいぬ\r\n猫\t\"ね\nこ\"\r\n"));
+        CardImportModel model;
+        startModel(model);
+        model.pasteFromClipboard();
+        QTRY_COMPARE(model.status(), CardImportModel::Status::Choosing);
+        QCOMPARE(model.title(), CardImportModel::kPastedTitle);
+        QCOMPARE(previewOf(model), (QStringList{"犬=いぬ", "猫=ね\nこ"}));
+        QSignalSpy finished(&model, &CardImportModel::finished);
+        model.accept();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(state().selectedTest()->title(), CardImportModel::kPastedTitle);
+        QCOMPARE(cardTexts(state().selectedTest()), (QStringList{"犬=いぬ", "猫=ね\nこ"}));
+    }
+
+    void anEmptyClipboardIsToldAndReadsNothing()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral(" \n"));
+        CardImportModel model;
+        startModel(model);
+        model.pasteFromClipboard();
+        QCOMPARE(model.status(), CardImportModel::Status::Idle);
+        QCOMPARE(alerts.calls.size(), size_t(1));
+        QCOMPARE(alerts.calls.front().text, QStringLiteral(u"クリップボードに文字がありません"));
+        QVERIFY(state().allTests().isEmpty());
+    }
+
+    // The reader's message names the line; nothing is written, not even a backup.
+    void aMalformedFileShowsWhereAndWritesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("quote left open") << kBroken << false << "3 行目: 引用符が閉じていません";
+        QTest::newRow("empty answer once the columns are chosen") << QByteArray("q,a\nq2,\n") << true
+                                                                  << "2 行目: 答えが空です";
+    }
+
+    void aMalformedFileShowsWhereAndWritesNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, header);
+        QFETCH(QString, message);
+
+        CardImportModel model;
+        startModel(model);
+        model.openFile(QUrl::fromLocalFile(writeFixture(files, "bad.csv", bytes)));
+        QTRY_VERIFY(model.status() == CardImportModel::Status::Choosing || !alerts.calls.empty());
+        if (model.status() == CardImportModel::Status::Choosing) {
+            model.setFirstRowIsHeader(header);
+            model.accept();
+            QTRY_VERIFY(!alerts.calls.empty());
+        }
+        QCOMPARE(alerts.calls.size(), size_t(1));
+        QCOMPARE(alerts.calls.front().text, message);
+        QVERIFY(state().allTests().isEmpty());
+        QVERIFY(Backups(library->documents.path(), "default").list().isEmpty());
+    }
+
+    // What is written reads back as the same cards, pictures included for kvtml.
+    void exportsTheSelectedTestInEachFormat_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("chosenName");
+        QTest::addColumn<QString>("writtenName");
+
+        QTest::newRow("csv, extension added") << int(CardExportModel::Format::csv) << "out" << "out.csv";
+        QTest::newRow("tsv") << int(CardExportModel::Format::tsv) << "out.tsv" << "out.tsv";
+        QTest::newRow("kvtml") << int(CardExportModel::Format::kvtml) << "out" << "out.kvtml";
+    }
+
+    void exportsTheSelectedTestInEachFormat()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, chosenName);
+        QFETCH(QString, writtenName);
+
+        const QString picture = writeFixture(files, "p.png", "picture bytes");
+        addSelectedTest("出力", {{"犬, \"いぬ\"", "dog", picture}, {"猫", "cat", {}}});
+        CardExportModel model;
+        startModel(model);
+        QSignalSpy finished(&model, &CardExportModel::finished);
+        QTemporaryDir target;
+        model.exportTo(QUrl::fromLocalFile(target.filePath(chosenName)), format);
+        QVERIFY(model.busy());
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(finished.first().first().toBool());
+        QVERIFY(alerts.calls.empty());
+
+        const auto read = CardFileImporter::importFile(target.filePath(writtenName));
+        QVERIFY(read.ok());
+        QCOMPARE(read.value().size(), 2);
+        QCOMPARE(read.value()[0].question, "犬, \"いぬ\"");
+        QCOMPARE(read.value()[1].answer, "cat");
+        if (format == int(CardExportModel::Format::kvtml)) {
+            QFile copied(read.value()[0].imagePath);
+            QVERIFY(copied.open(QIODevice::ReadOnly));
+            QCOMPARE(copied.readAll(), QByteArray("picture bytes"));
+        }
+    }
+
+    // In the window: the picker is built only when asked for; the choices dialog shows the first
+    // rows, takes a new title and the header switch, and the new test appears selected.
+    void theImportInTheWindow()
+    {
+        library.reset();
+        HomeWindow home({{"既存", {{"q", "a"}}}});
+        QVERIFY(home.open());
+        QObject* loader = home.app->object<QObject>("cardOpenDialogLoader");
+        QVERIFY(loader);
+        QVERIFY(!loader->property("item").value<QObject*>());
+        QVERIFY(home.clickItem("importButton"));
+        QTRY_VERIFY(loader->property("item").value<QObject*>());
+
+        // The platform's picker answers with a file.
+        auto* model = home.app->object<CardImportModel>("cardImportModel");
+        QVERIFY(model);
+        QMetaObject::invokeMethod(loader->property("item").value<QObject*>(), "reject");
+        QTRY_VERIFY(!loader->property("item").value<QObject*>());
+        model->openFile(QUrl::fromLocalFile(writeFixture(files, "動物.csv", kWords)));
+
+        QVERIFY(home.waitFor("importPreview"));
+        QVERIFY(home.waitFor("previewRow2"));
+        QCOMPARE(textOf(findItem(home.find("previewRow0"), "previewQuestion")), "単語");
+        QVERIFY(home.clickItem("headerSwitch"));
+        QTRY_VERIFY(!home.find("previewRow2"));
+        QCOMPARE(textOf(findItem(home.find("previewRow0"), "previewAnswer")), "いぬ");
+
+        QQuickItem* field = home.waitFor("importTitleField");
+        QCOMPARE(field->property("text").toString(), "動物");
+        QVERIFY(home.clickItem("importTitleField"));
+        QTRY_VERIFY(field->hasActiveFocus());
+        QTest::keySequence(home.app->window(), QKeySequence::SelectAll);
+        home.typeIntoFocus("どうぶつ");
+        QTRY_COMPARE(model->title(), "どうぶつ");
+        QVERIFY(home.clickItem("importAcceptButton"));
+        QVERIFY(home.waitGone("importPreview"));
+
+        QTRY_COMPARE(home.library.state->allTests().size(), 2);
+        QCOMPARE(home.library.state->selectedTest()->title(), "どうぶつ");
+        QTRY_VERIFY(home.row("testList", 1));
+        QCOMPARE(textOf(findItem(home.row("testList", 1), "listingTitle")), "どうぶつ");
+        QCOMPARE(home.storedCards("どうぶつ").size(), 2);
+    }
+
+    // A file of twenty thousand rows: while the cards are written the dialog shows a bar and
+    // the count, which only grow, up to every card; then the cards are all in the new test.
+    void aLargeImportShowsItsProgressInTheWindow()
+    {
+        constexpr int kRows = 20'000;
+        library.reset();
+        HomeWindow home;
+        QVERIFY(home.open());
+        auto* model = home.app->object<CardImportModel>("cardImportModel");
+        QVERIFY(model);
+        QList<double> seen;
+        QStringList texts;
+        bool barShown = false;
+        connect(model, &CardImportModel::progressChanged, model, [&] {
+            if (model->status() != CardImportModel::Status::Importing)
+                return;
+            seen.append(model->progress());
+            if (QQuickItem* text = home.find("importProgressText")) {
+                texts.append(textOf(text));
+                barShown = barShown || home.find("importProgressBar");
+            }
+        });
+        model->openFile(QUrl::fromLocalFile(writeFixture(files, "大量.csv", generatedRows(kRows))));
+        QVERIFY(home.waitFor("importPreview", 30000));
+        QVERIFY(home.clickItem("importAcceptButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(home.library.state->allTests().size(), 1, 120000);
+        QVERIFY(home.waitGone("importPreview"));
+
+        QVERIFY(seen.size() >= 2);
+        for (qsizetype i = 1; i < seen.size(); ++i)
+            QVERIFY2(seen[i] >= seen[i - 1], qPrintable(QStringLiteral("%1 after %2").arg(seen[i]).arg(seen[i - 1])));
+        QVERIFY(std::any_of(seen.begin(), seen.end(), [](double value) { return value > 0 && value < 1; }));
+        QCOMPARE(seen.last(), 1.0);
+        QVERIFY(barShown);
+        QCOMPARE(texts.last(), QStringLiteral(u"読み込み中… 20,000 / 20,000"));
+        static const QRegularExpression counted(QStringLiteral(u"^読み込み中… \\d{1,2}(,\\d{3})? / 20,000$"));
+        for (const QString& text : texts)
+            QVERIFY2(counted.match(text).hasMatch(), qPrintable(text));
+
+        const QList<QuestionPtr> stored = home.storedCards("大量");
+        QCOMPARE(stored.size(), kRows);
+        QCOMPARE(home.library.state->selectedTest()->title(), "大量");
+        QVERIFY(alerts.calls.empty());
+    }
+
+    // In the smallest window the choices still fit: the dialog and its buttons lie inside the
+    // window, the rows scroll inside the dialog, and 読み込む takes the click.
+    void theImportDialogFitsTheSmallestWindow()
+    {
+        library.reset();
+        HomeWindow home({{"既存", {{"q", "a"}}}});
+        QVERIFY(home.open());
+        QQuickWindow* window = home.app->window();
+        window->resize(window->minimumSize());
+        QTRY_COMPARE(window->size(), QSize(800, 500));
+        home.library.state->setSelectedTest(home.library.state->allTests().first());
+        auto* model = home.app->object<CardImportModel>("cardImportModel");
+        model->openFile(QUrl::fromLocalFile(writeFixture(files, "長い.csv", generatedRows(50))));
+        QVERIFY(home.waitFor("importPreview"));
+        QVERIFY(home.waitFor("intoSelectedSwitch"));
+
+        // The popup's own item holds its content.
+        QQuickItem* dialog = home.find("importDialogContent")->parentItem();
+        const QRectF inside(QPointF(0, 0), QSizeF(window->size()));
+        QQuickItem* accept = home.waitFor("importAcceptButton");
+        QTRY_VERIFY2(inside.contains(windowRectOf(accept)), qPrintable(QStringLiteral("button at %1,%2 %3x%4")
+                                                                         .arg(windowRectOf(accept).x())
+                                                                         .arg(windowRectOf(accept).y())
+                                                                         .arg(accept->width())
+                                                                         .arg(accept->height())));
+        QVERIFY(inside.contains(windowRectOf(home.find("importCancelButton"))));
+        QVERIFY(inside.contains(windowRectOf(dialog)));
+        auto* scroll = qobject_cast<QQuickItem*>(home.find("importPreviewScroll"));
+        QVERIFY(inside.contains(windowRectOf(scroll)));
+        QVERIFY(windowRectOf(scroll).bottom() <= windowRectOf(accept).top());
+
+        QVERIFY(home.clickItem("importAcceptButton"));
+        QTRY_COMPARE(home.library.state->allTests().size(), 2);
+        QCOMPARE(home.storedCards("長い").size(), 50);
+    }
+
+    // After an export the foot of the window says where the cards went, until clicked; an
+    // export into a folder that is not there shows why in the error dialog.
+    void anExportInTheWindowTellsWhereTheCardsWent_data()
+    {
+        QTest::addColumn<bool>("folderExists");
+
+        QTest::newRow("written") << true;
+        QTest::newRow("folder missing") << false;
+    }
+
+    void anExportInTheWindowTellsWhereTheCardsWent()
+    {
+        QFETCH(bool, folderExists);
+
+        library.reset();
+        HomeWindow home({{"出力", {{"犬", "dog"}, {"猫", "cat"}}}});
+        QVERIFY(home.open());
+        home.library.state->setSelectedTest(home.library.state->allTests().first());
+        auto* model = home.app->object<CardExportModel>("cardExportModel");
+        QVERIFY(model);
+        QTemporaryDir target;
+        const QString folder = folderExists ? target.path() : target.filePath("ない");
+        const QString written = QDir(folder).filePath("出力.csv");
+        model->exportTo(QUrl::fromLocalFile(QDir(folder).filePath("出力")), int(CardExportModel::Format::csv));
+
+        if (folderExists) {
+            QQuickItem* notice = home.waitFor("exportNoticeText");
+            QVERIFY(notice);
+            QCOMPARE(textOf(notice),
+                     QStringLiteral(u"「%1」に 2 枚を書き出しました").arg(QDir::toNativeSeparators(written)));
+            QVERIFY(QFile::exists(written));
+            QVERIFY(!home.find("dialogMessage"));
+            QVERIFY(home.clickItem("exportNoticeText"));
+            QVERIFY(home.waitGone("exportNoticeText"));
+        } else {
+            QVERIFY(home.waitFor("dialogMessage"));
+            QCOMPARE(textOf(home.find("dialogMessage")), QStringLiteral(u"ファイル「出力.csv」に書き込めません"));
+            QVERIFY(!home.find("exportNoticeText"));
+            QVERIFY(home.clickItem("acknowledgeButton"));
+            QVERIFY(home.waitGone("dialogMessage"));
+            QVERIFY(!QFile::exists(written));
+        }
+    }
+
+    void aMalformedFileInTheWindowShowsTheErrorDialog()
+    {
+        library.reset();
+        HomeWindow home;
+        QVERIFY(home.open());
+        auto* model = home.app->object<CardImportModel>("cardImportModel");
+        model->openFile(QUrl::fromLocalFile(writeFixture(files, "bad.csv", kBroken)));
+        QVERIFY(home.waitFor("dialogMessage"));
+        QCOMPARE(textOf(home.find("dialogMessage")), "3 行目: 引用符が閉じていません");
+        QVERIFY(!home.find("importPreview"));
+        QVERIFY(home.clickItem("acknowledgeButton"));
+        QVERIFY(home.waitGone("dialogMessage"));
+        QVERIFY(home.storedTests().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCardTransfer)
+#include "tst_card_transfer.moc"
