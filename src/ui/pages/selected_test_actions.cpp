@@ -1,5 +1,6 @@
 #include "selected_test_actions.h"
 
+#include "routes.h"
 #include "alert_mixin.h"
 #include "future_watch.h"
 #include "navigator.h"
@@ -46,7 +47,7 @@ void SelectedTestActions::remove(AppState& appState, const QPointer<QObject>& di
             next = remaining.first();
         state->setSelectedTest(next);
         if (auto* navigator = qobject_cast<Navigator*>(pages.data()))
-            navigator->popUntil(QStringLiteral("test_detail/home"));
+            navigator->popUntil(routes::testHome());
     });
 }
 

@@ -1,5 +1,6 @@
 #include "test_home_subpage_model.h"
 
+#include "routes.h"
 #include "future_watch.h"
 
 #include "data/image_files.h"
@@ -386,7 +387,7 @@ void TestHomeSubpageModel::_pushNewTestDetail()
         resetState();
         // The whole stack starts again: this page may lie under the statistics or settings page.
         if (Navigator* pages = navigator())
-            pages->reset(QStringLiteral("test_detail/home"));
+            pages->reset(routes::testHome());
     });
 }
 

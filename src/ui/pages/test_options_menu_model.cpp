@@ -1,5 +1,6 @@
 #include "test_options_menu_model.h"
 
+#include "routes.h"
 #include "model/test_mode.h"
 
 namespace rembrix {
@@ -19,7 +20,7 @@ void TestOptionsMenuModel::select(int position)
     const std::optional<TestMode> mode = testModeAt(position);
     if (!mode)
         return;
-    const QString route = QStringLiteral("/exams/") + name(*mode);
+    const QString route = routes::exam(*mode);
     _onOptionSelect([this, route] {
         emit startRequested();
         if (Navigator* root = rootNavigator())

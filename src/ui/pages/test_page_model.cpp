@@ -1,5 +1,6 @@
 #include "test_page_model.h"
 
+#include "routes.h"
 #include "app_state_access.h"
 #include "data/file_utils.h"
 #include "marked_answer.h"
@@ -17,14 +18,7 @@ Q_LOGGING_CATEGORY(lcTestPage, "rembrix.testpage")
 
 namespace {
 
-const QString kHomeRoute = QStringLiteral("/");
-const QString kResultRoute = QStringLiteral("/exams/result");
 const QString kNotRecorded = QStringLiteral(u"このテストは記録されません。");
-
-QString examRoute(TestMode mode)
-{
-    return QStringLiteral("/exams/") + name(mode);
-}
 
 } // namespace
 
@@ -225,7 +219,7 @@ void TestPageModel::_showResults()
     finished_ = true;
     emit runChanged();
     if (Navigator* navigator = rootNavigator()) {
-        navigator->push(kResultRoute, {{QStringLiteral("questions"), QVariant::fromValue(_answers)},
+        navigator->push(routes::examResult(), {{QStringLiteral("questions"), QVariant::fromValue(_answers)},
                                        {QStringLiteral("mode"), QVariant::fromValue(mode_)},
                                        {QStringLiteral("test"), QVariant::fromValue(test_)},
                                        {QStringLiteral("typed"), typedAnswers_},
@@ -255,7 +249,7 @@ void TestPageModel::leave()
     showConfirmationDialog(
         [self = QPointer(this)] {
             if (Navigator* navigator = self ? self->rootNavigator() : nullptr)
-                navigator->popUntil(kHomeRoute);
+                navigator->popUntil(routes::home());
         },
         {QStringLiteral(u"前の画面に戻りますか？"), kNotRecorded, QStringLiteral(u"戻る"), ConfirmationType::custom});
 }
@@ -266,7 +260,7 @@ void TestPageModel::restart()
         [self = QPointer(this)] {
             // The same cards again: a run of missed cards stays one.
             if (Navigator* navigator = self ? self->rootNavigator() : nullptr)
-                navigator->replace(examRoute(self->mode_), self->arguments_);
+                navigator->replace(routes::exam(self->mode_), self->arguments_);
         },
         {QStringLiteral(u"テストをやり直しますか？"), kNotRecorded, QStringLiteral(u"やり直す"),
          ConfirmationType::custom});

@@ -1,5 +1,6 @@
 #include "test_result_page_model.h"
 
+#include "routes.h"
 #include "alert_presenter.h"
 #include "app_state_access.h"
 #include "navigator.h"
@@ -157,7 +158,7 @@ void TestResultPageModel::again()
     if (!navigator)
         return;
     if (recorded_) {
-        navigator->replace(QStringLiteral("/exams/") + name(_mode));
+        navigator->replace(routes::exam(_mode));
         return;
     }
     // A run of some cards goes again over the same cards.
@@ -166,7 +167,7 @@ void TestResultPageModel::again()
         if (!cards.contains(answer.question))
             cards.append(answer.question);
     }
-    navigator->replace(QStringLiteral("/exams/") + name(_mode), {{QStringLiteral("cards"), QVariant::fromValue(cards)}});
+    navigator->replace(routes::exam(_mode), {{QStringLiteral("cards"), QVariant::fromValue(cards)}});
 }
 
 void TestResultPageModel::repeatMissed()
@@ -177,7 +178,7 @@ void TestResultPageModel::repeatMissed()
     ExamCards cards;
     for (const MissedCard& missed : missed_)
         cards.append(missed.card);
-    navigator->replace(QStringLiteral("/exams/") + name(TestMode::full),
+    navigator->replace(routes::exam(TestMode::full),
                        {{QStringLiteral("cards"), QVariant::fromValue(cards)}});
 }
 
@@ -186,7 +187,7 @@ void TestResultPageModel::close()
     // One fresh home page and nothing under it: the pages of the run must not stay behind,
     // still listening to the state.
     if (Navigator* navigator = rootNavigator())
-        navigator->reset(QStringLiteral("/"));
+        navigator->reset(routes::home());
 }
 
 Navigator* TestResultPageModel::rootNavigator() const

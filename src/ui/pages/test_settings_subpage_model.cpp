@@ -1,5 +1,6 @@
 #include "test_settings_subpage_model.h"
 
+#include "routes.h"
 #include "future_watch.h"
 #include "selected_test_actions.h"
 
@@ -81,7 +82,7 @@ void TestSettingsSubpageModel::_pushNewTestDetail()
         return;
     }
     if (Navigator* pages = navigator())
-        pages->reset(QStringLiteral("test_detail/home"));
+        pages->reset(routes::testHome());
 }
 
 } // namespace rembrix

@@ -1,5 +1,6 @@
 #include "test_stats_subpage_model.h"
 
+#include "routes.h"
 #include "app_state_access.h"
 #include "model/store_error.h"
 #include "navigator.h"
@@ -91,7 +92,7 @@ void TestStatsSubpageModel::_pushNewTestDetail()
     if (same)
         return;
     if (auto* navigator = qobject_cast<Navigator*>(navigator_.data()))
-        navigator->reset(QStringLiteral("test_detail/home"));
+        navigator->reset(routes::testHome());
 }
 
 void TestStatsSubpageModel::showRecords(const QList<RecordPtr>& records)
