@@ -414,6 +414,36 @@ std::vector<LinkCount> ObjectStore::countLinkTargets(const LinkAddress& through,
     return counts;
 }
 
+QHash<ObjectId, LinkPairCount> ObjectStore::countLinksOfLinked(const LinkAddress& through, ObjectId ownerId,
+                                                               const LinkAddress& first, const LinkAddress& second)
+{
+    const ResolvedLink path = resolve(through);
+    const ResolvedLink one = resolve(first);
+    const ResolvedLink two = resolve(second);
+    if (std::string(one.ownerColumn) != two.ownerColumn)
+        throw StoreError("Links counted together must both be forward or both be reverse links.");
+    const std::string counted = std::string("c.") + one.ownerColumn;
+    QHash<ObjectId, LinkPairCount> counts;
+    guarded([&] {
+        // Both steps walk an index: links_by_target or the primary key, by column order; the
+        // two counted links are two ranges of the same index.
+        SQLite::Statement& query = statement("SELECT " + counted + ", sum(c.link_id = ?), sum(c.link_id = ?) FROM links p"
+                                             " JOIN links c ON c.link_id IN (?, ?) AND " + counted + " = p."
+                                             + path.otherColumn + " WHERE p.link_id = ? AND p." + path.ownerColumn
+                                             + " = ? GROUP BY " + counted);
+        query.bind(1, one.linkId);
+        query.bind(2, two.linkId);
+        query.bind(3, one.linkId);
+        query.bind(4, two.linkId);
+        query.bind(5, path.linkId);
+        query.bind(6, ownerId);
+        while (query.executeStep())
+            counts.insert(query.getColumn(0).getInt64(),
+                          {query.getColumn(1).getInt64(), query.getColumn(2).getInt64()});
+    });
+    return counts;
+}
+
 void ObjectStore::inTransaction(const std::function<void()>& steps)
 {
     if (inTransaction_)
