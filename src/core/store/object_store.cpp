@@ -426,9 +426,10 @@ QHash<ObjectId, LinkPairCount> ObjectStore::countLinksOfLinked(const LinkAddress
     QHash<ObjectId, LinkPairCount> counts;
     guarded([&] {
         // Both steps walk an index: links_by_target or the primary key, by column order; the
-        // two counted links are two ranges of the same index.
+        // two counted links are two ranges of the same index. CROSS JOIN keeps the owner's links
+        // outside: without statistics SQLite would otherwise walk every counted link of the file.
         SQLite::Statement& query = statement("SELECT " + counted + ", sum(c.link_id = ?), sum(c.link_id = ?) FROM links p"
-                                             " JOIN links c ON c.link_id IN (?, ?) AND " + counted + " = p."
+                                             " CROSS JOIN links c ON c.link_id IN (?, ?) AND " + counted + " = p."
                                              + path.otherColumn + " WHERE p.link_id = ? AND p." + path.ownerColumn
                                              + " = ? GROUP BY " + counted);
         query.bind(1, one.linkId);
