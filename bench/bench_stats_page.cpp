@@ -9,7 +9,7 @@
 //   StatsPage/10000_runs                the page over 10,000 runs
 //   StatsPageReads/10_runs_and_run_reads  the baseline of the second comparison: the page over 10
 //                                       runs, plus reading the 10,000 runs with both card sets of
-//                                       each (what the larger page must read to count them)
+//                                       each (how the page counted them before the store did)
 //   StatsPageReads/10000_runs           the same as StatsPage/10000_runs
 #include "library_generator.h"
 #include "ratio_reporter.h"

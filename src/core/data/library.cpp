@@ -473,6 +473,26 @@ QFuture<std::optional<std::vector<LinkCount>>> Library::getMostMissedQuestions(T
         .onFailed(&context_, [] { return Counts(); });
 }
 
+QFuture<std::optional<QHash<ObjectId, LinkPairCount>>> Library::getAnswerCounts(TestPtr test)
+{
+    const LinkAddress runs{QStringLiteral("Test"), QStringLiteral("Record"), QStringLiteral("records")};
+    const LinkAddress right{QStringLiteral("Record"), QStringLiteral("Question"), QStringLiteral("correctQuestions")};
+    const LinkAddress missed{QStringLiteral("Record"), QStringLiteral("Question"), QStringLiteral("incorrectQuestions")};
+    const ObjectId owner = test->id();
+    using Counts = std::optional<QHash<ObjectId, LinkPairCount>>;
+    return store()
+        .then(&context_,
+              [runs, right, missed, owner](std::shared_ptr<Store> store) {
+                  return store->read([runs, right, missed, owner](ObjectStore& objects) {
+                      return objects.countLinksOfLinked(runs, owner, right, missed);
+                  });
+              })
+        .unwrap()
+        .then(&context_, [](QHash<ObjectId, LinkPairCount> counts) { return Counts(std::move(counts)); })
+        .onCanceled(&context_, [] { return Counts(); })
+        .onFailed(&context_, [] { return Counts(); });
+}
+
 QFuture<std::optional<QList<RecordPtr>>> Library::getAllRecords(TestPtr test)
 {
     const LinkAddress link{QStringLiteral("Test"), QStringLiteral("Record"), QStringLiteral("records")};

@@ -6,6 +6,7 @@
 #include "import_progress.h"
 
 #include "store/link_count.h"
+#include "store/link_pair_count.h"
 #include "transfer/transfer_card.h"
 
 #include <QFuture>
@@ -52,6 +53,9 @@ public:
     // number of runs that missed them, most missed first; at most `limit`. No list when
     // reading failed.
     QFuture<std::optional<std::vector<LinkCount>>> getMostMissedQuestions(TestPtr test, int limit);
+    // For every stored run of the test that has cards, by the run's id, its right cards (first)
+    // and its missed cards (second), each card once per set. No table when reading failed.
+    QFuture<std::optional<QHash<ObjectId, LinkPairCount>>> getAnswerCounts(TestPtr test);
     QFuture<bool> upsertRecord(RecordPtr record, TestPtr test);
 
     enum class CardSave { saved, notWritten, removalFailed };

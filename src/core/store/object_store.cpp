@@ -419,8 +419,10 @@ std::vector<LinkCount> ObjectStore::countLinkTargets(const LinkAddress& through,
     const std::string target = std::string("c.") + tally.otherColumn;
     std::vector<LinkCount> counts;
     guarded([&] {
-        // Both steps walk an index: links_by_target or the primary key, by column order.
-        SQLite::Statement& query = statement("SELECT " + target + ", count(*) AS n FROM links p JOIN links c ON c.link_id = ? AND c."
+        // Both steps walk an index: links_by_target or the primary key, by column order. A
+        // cross join keeps the owner's own links outside: without statistics SQLite would
+        // otherwise walk every counted link of the file.
+        SQLite::Statement& query = statement("SELECT " + target + ", count(*) AS n FROM links p CROSS JOIN links c ON c.link_id = ? AND c."
                                              + tally.ownerColumn + " = p." + path.otherColumn + " WHERE p.link_id = ? AND p."
                                              + path.ownerColumn + " = ? GROUP BY " + target + " ORDER BY n DESC, " + target
                                              + " LIMIT ?");
@@ -430,6 +432,37 @@ std::vector<LinkCount> ObjectStore::countLinkTargets(const LinkAddress& through,
         query.bind(4, limit);
         while (query.executeStep())
             counts.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getInt64()});
+    });
+    return counts;
+}
+
+QHash<ObjectId, LinkPairCount> ObjectStore::countLinksOfLinked(const LinkAddress& through, ObjectId ownerId,
+                                                               const LinkAddress& first, const LinkAddress& second)
+{
+    const ResolvedLink path = resolve(through);
+    const ResolvedLink one = resolve(first);
+    const ResolvedLink two = resolve(second);
+    if (std::string(one.ownerColumn) != two.ownerColumn)
+        throw StoreError("Links counted together must both be forward or both be reverse links.");
+    const std::string counted = std::string("c.") + one.ownerColumn;
+    QHash<ObjectId, LinkPairCount> counts;
+    guarded([&] {
+        // Both steps walk an index: links_by_target or the primary key, by column order; the
+        // two counted links are two ranges of the same index. CROSS JOIN keeps the owner's links
+        // outside: without statistics SQLite would otherwise walk every counted link of the file.
+        SQLite::Statement& query = statement("SELECT " + counted + ", sum(c.link_id = ?), sum(c.link_id = ?) FROM links p"
+                                             " CROSS JOIN links c ON c.link_id IN (?, ?) AND " + counted + " = p."
+                                             + path.otherColumn + " WHERE p.link_id = ? AND p." + path.ownerColumn
+                                             + " = ? GROUP BY " + counted);
+        query.bind(1, one.linkId);
+        query.bind(2, two.linkId);
+        query.bind(3, one.linkId);
+        query.bind(4, two.linkId);
+        query.bind(5, path.linkId);
+        query.bind(6, ownerId);
+        while (query.executeStep())
+            counts.insert(query.getColumn(0).getInt64(),
+                          {query.getColumn(1).getInt64(), query.getColumn(2).getInt64()});
     });
     return counts;
 }

@@ -2,6 +2,7 @@
 
 #include "collection_schema.h"
 #include "link_count.h"
+#include "link_pair_count.h"
 
 #include "model/link_backend.h"
 
@@ -66,6 +67,12 @@ public:
     // Counted by SQLite from the links alone, without reading a record.
     std::vector<LinkCount> countLinkTargets(const LinkAddress& through, ObjectId ownerId, const LinkAddress& counted,
                                             int limit);
+    // For each object `through` links to the owner, how many targets its links `first` and
+    // `second` have; objects with neither are left out. Both links must lead away from the
+    // counted object the same way (both forward or both reverse). Counted by SQLite from the
+    // links alone, in one query, without reading a record.
+    QHash<ObjectId, LinkPairCount> countLinksOfLinked(const LinkAddress& through, ObjectId ownerId,
+                                                      const LinkAddress& first, const LinkAddress& second);
 
     // Writes run only inside `inTransaction`; transactions never nest.
     void inTransaction(const std::function<void()>& steps);

@@ -48,11 +48,19 @@ void TestStatsSubpageModel::start()
         return;
     // Continued on the application rather than on this subpage, which may be gone by the time
     // the records arrive: a continuation whose context has gone would never finish.
+    // The runs' cards are counted by the store beside the records, rather than by loading
+    // each run's two card sets: ten thousand runs would be twenty thousand reads.
+    QFuture<std::optional<AnswerCounts>> counts = appState_.library().getAnswerCounts(_test);
     appState_.library().getAllRecords(_test).then(
-        QCoreApplication::instance(), [self = QPointer(this)](std::optional<QList<RecordPtr>> records) {
-            // A failed read is not reported: the loader stays until the subpage is built again.
-            if (self && records)
-                self->showRecords(*records);
+        QCoreApplication::instance(),
+        [self = QPointer(this), counts](std::optional<QList<RecordPtr>> records) mutable {
+            counts.then(QCoreApplication::instance(),
+                        [self, records = std::move(records)](std::optional<AnswerCounts> counts) {
+                            // A failed read is not reported: the loader stays until the subpage
+                            // is built again.
+                            if (self && records && counts)
+                                self->showRecords(*records, *counts);
+                        });
         });
     // Counted by the store on its own thread, so that ten thousand runs keep the page quick.
     appState_.library().getMostMissedQuestions(_test, kMostMissedShown).then(
@@ -95,35 +103,28 @@ void TestStatsSubpageModel::_pushNewTestDetail()
         navigator->reset(routes::testHome());
 }
 
-void TestStatsSubpageModel::showRecords(const QList<RecordPtr>& records)
+void TestStatsSubpageModel::showRecords(const QList<RecordPtr>& records, const AnswerCounts& counts)
 {
     const RecordMixin::RecordsByMode grouping = RecordMixin::sortRecordsByType(records);
-    try {
-        const std::vector<CountedRun> full = counted(grouping.full);
-        const std::vector<CountedRun> lives = counted(grouping.lives);
-        fullLines_ = linesOf(full);
-        livesLines_ = linesOf(lives);
-        progress_ = progressOf(full, lives);
-    } catch (const StoreError& error) {
-        // Counts that cannot be read are a failed read like any other.
-        qCWarning(lcStats) << "cannot count the runs' cards:" << error.what();
-        fullLines_.clear();
-        livesLines_.clear();
-        progress_ = ProgressSeries();
-        return;
-    }
+    const std::vector<CountedRun> full = counted(grouping.full, counts);
+    const std::vector<CountedRun> lives = counted(grouping.lives, counts);
+    fullLines_ = linesOf(full);
+    livesLines_ = linesOf(lives);
+    progress_ = progressOf(full, lives);
     isLoaded_ = true;
     layOutProgress();
     emit recordsChanged();
 }
 
-std::vector<TestStatsSubpageModel::CountedRun> TestStatsSubpageModel::counted(const QList<RecordPtr>& records)
+std::vector<TestStatsSubpageModel::CountedRun> TestStatsSubpageModel::counted(const QList<RecordPtr>& records,
+                                                                              const AnswerCounts& counts)
 {
     std::vector<CountedRun> runs;
     runs.reserve(std::size_t(records.size()));
     for (const RecordPtr& record : records) {
-        const qsizetype right = record->correctQuestions().size();
-        runs.push_back({record, right, right + record->incorrectQuestions().size()});
+        // A run without cards has no counts: none right of none.
+        const LinkPairCount answers = counts.value(record->id());
+        runs.push_back({record, qsizetype(answers.first), qsizetype(answers.first + answers.second)});
     }
     return runs;
 }

@@ -6,7 +6,9 @@
 #include "exam/record_mixin.h"
 #include "model/test_mode.h"
 #include "store/link_count.h"
+#include "store/link_pair_count.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -95,14 +97,16 @@ signals:
 
 private:
     void _pushNewTestDetail();
-    void showRecords(const QList<RecordPtr>& records);
+    // By run id, its right cards (first) and its missed cards (second).
+    using AnswerCounts = QHash<ObjectId, LinkPairCount>;
+    void showRecords(const QList<RecordPtr>& records, const AnswerCounts& counts);
     // What is shown of one run, its cards counted once for both the line and the chart.
     struct CountedRun {
         RecordPtr record;
         qsizetype right = 0;
         qsizetype total = 0;
     };
-    static std::vector<CountedRun> counted(const QList<RecordPtr>& records);
+    static std::vector<CountedRun> counted(const QList<RecordPtr>& records, const AnswerCounts& counts);
     static QVariantList linesOf(const std::vector<CountedRun>& runs);
     static ProgressSeries progressOf(const std::vector<CountedRun>& full, const std::vector<CountedRun>& lives);
     void layOutProgress();

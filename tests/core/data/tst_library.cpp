@@ -42,6 +42,8 @@ QStringList questionTextsOf(const std::vector<QuestionPtr>& cards)
 
 } // namespace
 
+Q_DECLARE_METATYPE(rembrix::LinkPairCount)
+
 class LibraryTest : public QObject {
     Q_OBJECT
 
@@ -201,6 +203,69 @@ private slots:
         QCOMPARE(*await(library().getMostMissedQuestions(test, 10)),
                  (std::vector<LinkCount>{{cards[0]->id(), 2}, {cards[3]->id(), 1}}));
         QVERIFY(await(library().getMostMissedQuestions(std::make_shared<Test>(0, "never stored"), 10))->empty());
+    }
+
+    // Cards by their place among four stored cards; a place listed twice is one drawn twice.
+    void answerCountsAreTheRunsSetSizes_data()
+    {
+        QTest::addColumn<QList<int>>("right");
+        QTest::addColumn<QList<int>>("missed");
+        QTest::addColumn<LinkPairCount>("expected");
+        QTest::newRow("only right") << QList<int>{0, 1, 2} << QList<int>{} << LinkPairCount{3, 0};
+        QTest::newRow("only missed") << QList<int>{} << QList<int>{3, 1} << LinkPairCount{0, 2};
+        QTest::newRow("both") << QList<int>{0, 2} << QList<int>{1} << LinkPairCount{2, 1};
+        QTest::newRow("none") << QList<int>{} << QList<int>{} << LinkPairCount{0, 0};
+        QTest::newRow("drawn twice") << QList<int>{0, 0, 1} << QList<int>{2, 2} << LinkPairCount{2, 1};
+        QTest::newRow("right and missed alike") << QList<int>{0, 1, 2, 3} << QList<int>{0, 1, 2, 3}
+                                                 << LinkPairCount{4, 4};
+    }
+
+    void answerCountsAreTheRunsSetSizes()
+    {
+        QFETCH(QList<int>, right);
+        QFETCH(QList<int>, missed);
+        QFETCH(LinkPairCount, expected);
+        const TestPtr test = storedTest("counted");
+        const TestPtr other = storedTest("other", 1);
+        QList<QuestionPtr> cards;
+        for (int i = 0; i < 4; ++i)
+            cards.append(card(QStringLiteral("q%1").arg(i), "a", i));
+        QVERIFY(await(library().upsertQuestions(cards, test)));
+        const auto otherCard = card("elsewhere", "a", 0);
+        QVERIFY(await(library().upsertQuestions({otherCard}, other)));
+        // A run beside it with other counts, so that a mixed-up run would show.
+        auto beside = recordAt(0, 1);
+        beside->correctQuestions().add(cards[3]);
+        for (const QuestionPtr& each : cards)
+            beside->incorrectQuestions().add(each);
+        QVERIFY(await(library().upsertRecord(beside, test)));
+        auto run = recordAt(1, 2);
+        for (int i : right)
+            run->correctQuestions().add(cards[i]);
+        for (int i : missed)
+            run->incorrectQuestions().add(cards[i]);
+        QVERIFY(await(library().upsertRecord(run, test)));
+        auto elsewhere = recordAt(1, 3);
+        elsewhere->correctQuestions().add(otherCard);
+        elsewhere->incorrectQuestions().add(otherCard);
+        QVERIFY(await(library().upsertRecord(elsewhere, other)));
+
+        const auto counts = await(library().getAnswerCounts(test));
+        QVERIFY(counts);
+        QCOMPARE(counts->value(run->id()), expected);
+        QCOMPARE(counts->value(beside->id()), (LinkPairCount{1, 4}));
+        QVERIFY(!counts->contains(elsewhere->id()));
+        // A run without cards has no entry, which reads as none of either.
+        QCOMPARE(counts->contains(run->id()), expected != LinkPairCount{});
+        // The same as loading each run's two sets.
+        const auto records = await(library().getAllRecords(test));
+        QVERIFY(records && records->size() == 2);
+        for (const RecordPtr& stored : *records) {
+            const LinkPairCount read = counts->value(stored->id());
+            QCOMPARE(read.first, std::int64_t(stored->correctQuestions().size()));
+            QCOMPARE(read.second, std::int64_t(stored->incorrectQuestions().size()));
+        }
+        QVERIFY(await(library().getAnswerCounts(std::make_shared<Test>(0, "never stored")))->isEmpty());
     }
 
     void deleteTestRemovesItsRecordsButKeepsItsCards()
@@ -448,6 +513,7 @@ private slots:
     {
         Library nowhere([] { return QString(); }, "nowhere");
         QVERIFY(!await(nowhere.getAllTests()).has_value());
+        QVERIFY(!await(nowhere.getAnswerCounts(std::make_shared<Test>(0, "t"))).has_value());
         QVERIFY(!await(nowhere.upsertTests({std::make_shared<Test>(0, "t")})));
         QVERIFY(!await(nowhere.deleteTest(std::make_shared<Test>(0, "t"))));
     }
