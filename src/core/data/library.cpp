@@ -350,10 +350,6 @@ QFuture<Library::CardSave> Library::saveCards(QList<QuestionPtr> cards, TestPtr 
               [this, test, releasedImages](CardSave outcome) {
                   if (outcome == CardSave::saved && !releasedImages.isEmpty())
                       ImageFiles::deleteIn(directory_(), releasedImages);
-                  // A written save has read the set back already; a failed one dropped what it
-                  // held, and it is read here rather than later on the window's thread.
-                  if (outcome != CardSave::notWritten)
-                      return QtFuture::makeReadyFuture(outcome);
                   return reloadQuestions(test).then(&context_, [outcome](bool) { return outcome; });
               })
         .unwrap();

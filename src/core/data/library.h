@@ -62,7 +62,7 @@ public:
 
     // One save of an edited card list: the cards in their new order, then the stored cards
     // removed in the edit with their image files, then the image files that kept cards let
-    // go of. The test's card set is read back once, after the cards are written. A released file that cannot be
+    // go of. The test's card set is read again afterwards. A released file that cannot be
     // deleted is only reported on standard output: no card refers to it any more.
     QFuture<CardSave> saveCards(QList<QuestionPtr> cards, TestPtr test, QList<QuestionPtr> removed,
                                 QStringList releasedImages);
