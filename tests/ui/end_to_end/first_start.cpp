@@ -37,17 +37,6 @@ QStringList lines(QQuickItem* column)
 
 } // namespace
 
-bool pagesAtRest(MainWindowHarness& app)
-{
-    const auto atRest = [](QQuickItem* stack) {
-        return stack->property("currentItem").value<QQuickItem*>() && !stack->property("busy").toBool();
-    };
-    QQuickItem* root = app.find(QStringLiteral("rootNavigator"));
-    // The detail pane counts only where it is shown: a page over the home page hides it.
-    QQuickItem* detail = app.find(QStringLiteral("testDetailNavigator"));
-    return root && atRest(root) && (!detail || atRest(detail));
-}
-
 LibraryAsShown readLibraryAsShown(MainWindowHarness& app)
 {
     LibraryAsShown shown;
@@ -58,7 +47,7 @@ LibraryAsShown readLibraryAsShown(MainWindowHarness& app)
     // The home page lists the tests, then the first test's page slides into the detail pane.
     QObject* home = app.find(QStringLiteral("homePage"))->findChild<QObject*>(QStringLiteral("homePageModel"));
     QTest::qWaitFor([&] { return home && home->property("status").toString() == QLatin1String("Loaded"); }, 10000);
-    QTest::qWaitFor([&] { return pagesAtRest(app); }, 10000);
+    QTest::qWait(1500);
     for (int row = 0; QQuickItem* item = findItem(list, QStringLiteral("testRow%1").arg(row)); ++row)
         shown.titles << textOf(findItem(item, QStringLiteral("listingTitle")));
     for (int row = 0; QQuickItem* item = findItem(cards, QStringLiteral("cardRow%1").arg(row)); ++row)

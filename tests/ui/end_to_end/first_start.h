@@ -15,10 +15,6 @@ struct LibraryAsShown {
     QStringList livesRuns;
 };
 
-// Whether the window's page stack, and the detail pane's where it is shown, each show a page
-// and none is sliding in or out: what a user waits for before the next tap.
-bool pagesAtRest(MainWindowHarness& app);
-
 // Waits for the home page of a freshly opened main window and reads the library off it,
 // opening the first test's statistics on the way. Empty on failure.
 LibraryAsShown readLibraryAsShown(MainWindowHarness& app);
