@@ -377,7 +377,7 @@ private slots:
         QCOMPARE(seen.last(), 1.0);
         QVERIFY(barShown);
         QCOMPARE(texts.last(), QStringLiteral(u"読み込み中… 20,000 / 20,000"));
-        static const QRegularExpression counted(QStringLiteral(u"^読み込み中… \\d{1,2}(,\\d{3})? / 20,000$"));
+        static const QRegularExpression counted(QStringLiteral(u"^読み込み中… \\d{1,3}(,\\d{3})? / 20,000$"));
         for (const QString& text : texts)
             QVERIFY2(counted.match(text).hasMatch(), qPrintable(text));
 
