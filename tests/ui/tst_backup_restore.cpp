@@ -32,12 +32,6 @@ QString backUp(const ScratchLibrary& library, const QString& when)
     return copy.ok() ? copy.value().path : QString();
 }
 
-// The item's rectangle in window coordinates.
-QRectF rectInWindow(const QQuickItem* item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
 } // namespace
 
 class TestBackupRestore : public QObject {

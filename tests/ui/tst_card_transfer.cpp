@@ -64,12 +64,6 @@ QByteArray generatedRows(int count)
     return text;
 }
 
-// The item's rectangle in window coordinates.
-QRectF windowRectOf(const QQuickItem* item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
 } // namespace
 
 class TestCardTransfer : public QObject {
@@ -407,16 +401,16 @@ private slots:
         QQuickItem* dialog = home.find("importDialogContent")->parentItem();
         const QRectF inside(QPointF(0, 0), QSizeF(window->size()));
         QQuickItem* accept = home.waitFor("importAcceptButton");
-        QTRY_VERIFY2(inside.contains(windowRectOf(accept)), qPrintable(QStringLiteral("button at %1,%2 %3x%4")
-                                                                         .arg(windowRectOf(accept).x())
-                                                                         .arg(windowRectOf(accept).y())
+        QTRY_VERIFY2(inside.contains(rectInWindow(accept)), qPrintable(QStringLiteral("button at %1,%2 %3x%4")
+                                                                         .arg(rectInWindow(accept).x())
+                                                                         .arg(rectInWindow(accept).y())
                                                                          .arg(accept->width())
                                                                          .arg(accept->height())));
-        QVERIFY(inside.contains(windowRectOf(home.find("importCancelButton"))));
-        QVERIFY(inside.contains(windowRectOf(dialog)));
+        QVERIFY(inside.contains(rectInWindow(home.find("importCancelButton"))));
+        QVERIFY(inside.contains(rectInWindow(dialog)));
         auto* scroll = qobject_cast<QQuickItem*>(home.find("importPreviewScroll"));
-        QVERIFY(inside.contains(windowRectOf(scroll)));
-        QVERIFY(windowRectOf(scroll).bottom() <= windowRectOf(accept).top());
+        QVERIFY(inside.contains(rectInWindow(scroll)));
+        QVERIFY(rectInWindow(scroll).bottom() <= rectInWindow(accept).top());
 
         QVERIFY(home.clickItem("importAcceptButton"));
         QTRY_COMPARE(home.library.state->allTests().size(), 2);

@@ -52,6 +52,11 @@ QQuickItem* findItem(QQuickItem* root, const QString& objectName, bool visibleOn
     return nullptr;
 }
 
+QRectF rectInWindow(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
 void click(QQuickItem* item)
 {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));

@@ -42,6 +42,8 @@ QQuickItem* findItem(QQuickItem* root, const QString& objectName, bool visibleOn
 
 // Clicks the middle of an item, in window coordinates.
 void click(QQuickItem* item);
+// The item's rectangle in window coordinates.
+QRectF rectInWindow(const QQuickItem* item);
 
 // Types text into the window's focus item, one key event per character (any script).
 void typeText(QWindow* window, const QString& text);
