@@ -81,7 +81,8 @@ void firstCard(benchmark::State& state, const QString& title)
         QElapsedTimer clock;
         clock.start();
         TestPageModel run;
-        run.setModeName(QStringLiteral("full"));
+        run.setAppState(&processAppState());
+        run.setArguments(routes::exam(TestMode::full).arguments);
         run.start();
         const bool drawn = run.hasQuestion();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
@@ -102,7 +103,7 @@ void firstFrame(benchmark::State& state, QQuickWindow& window, StackNavigator& r
         QObject::connect(&window, &QQuickWindow::frameSwapped, &shown, &QEventLoop::quit, Qt::SingleShotConnection);
         QElapsedTimer clock;
         clock.start();
-        root.push(QStringLiteral("/exams/full"));
+        root.push(routes::exam(TestMode::full));
         shown.exec();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
 

@@ -59,7 +59,8 @@ struct OpenLibrary {
 // Builds the subpage's view model as the page does and waits until everything it shows is in.
 bool openPage(AppState& state)
 {
-    TestStatsSubpageModel stats(state);
+    TestStatsSubpageModel stats;
+    stats.setAppState(&state);
     // About the plot of the chart in the window's usual size.
     stats.setChartSize({620, 120});
     QEventLoop loop;

@@ -102,9 +102,10 @@ void prepareEngine(QQmlEngine& engine)
 
 namespace {
 
-void loadWindow(QQmlApplicationEngine& engine, const QString& file)
+void loadWindow(QQmlApplicationEngine& engine, const QString& file, const QVariantMap& properties = {})
 {
     prepareEngine(engine);
+    engine.setInitialProperties(properties);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, QCoreApplication::instance(),
         [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
@@ -115,9 +116,11 @@ void loadWindow(QQmlApplicationEngine& engine, const QString& file)
 
 void startMainWindow(QQmlApplicationEngine& engine)
 {
-    loadWindow(engine, QStringLiteral("Main.qml"));
+    // The process's one state is made here and handed down: every page takes it from the window.
+    AppState& state = processAppState();
+    loadWindow(engine, QStringLiteral("Main.qml"), {{QStringLiteral("appState"), QVariant::fromValue<QObject*>(&state)}});
     // After the window: the copy runs on its own thread and never holds up the start.
-    processAppState().backUpOncePerDay();
+    state.backUpOncePerDay();
 }
 
 void startAlreadyRunningNotice(QQmlApplicationEngine& engine)

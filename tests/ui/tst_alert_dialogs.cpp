@@ -48,8 +48,8 @@ private:
         else
             QTest::mouseClick(app->window(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
     }
-    // Waits until the 110 ms lock of a button tapped before has surely passed.
-    void settle() { QTest::qWait(150); }
+    // Waits until the lock of a button tapped before has run out.
+    void settle() { QVERIFY(rembrix::testing::waitForButtonsToUnlock(app->window())); }
 
 private slots:
     void initTestCase() { prepareApplication(); }

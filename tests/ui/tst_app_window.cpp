@@ -22,16 +22,8 @@ class TestAppWindow : public QObject {
 
 private:
     std::unique_ptr<MainWindowHarness> app;
-    StackNavigator* rootNavigator() const
-    {
-        auto* view = app->find(QStringLiteral("rootNavigator"));
-        return view ? view->property("navigator").value<StackNavigator*>() : nullptr;
-    }
-    QQuickItem* currentPage() const
-    {
-        auto* view = app->find(QStringLiteral("rootNavigator"));
-        return view ? view->property("currentItem").value<QQuickItem*>() : nullptr;
-    }
+    StackNavigator* rootNavigator() const { return app->rootNavigator(); }
+    QQuickItem* currentPage() const { return app->currentPage(); }
 
 private slots:
     void initTestCase()

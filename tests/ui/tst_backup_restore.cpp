@@ -64,9 +64,7 @@ class TestBackupRestore : public QObject {
 private slots:
     void initTestCase()
     {
-        qputenv("HOME", processHome.path().toUtf8());
-        qunsetenv("XDG_CONFIG_HOME");
-        prepareApplication();
+        prepareApplicationIn(processHome);
     }
 
     void init()

@@ -141,9 +141,7 @@ class TestCardList : public QObject {
 private slots:
     void initTestCase()
     {
-        qputenv("HOME", processHome.path().toUtf8());
-        qunsetenv("XDG_CONFIG_HOME");
-        prepareApplication();
+        prepareApplicationIn(processHome);
     }
 
     void init()

@@ -96,9 +96,7 @@ class TestCardTransfer : public QObject {
 private slots:
     void initTestCase()
     {
-        qputenv("HOME", processHome.path().toUtf8());
-        qunsetenv("XDG_CONFIG_HOME");
-        prepareApplication();
+        prepareApplicationIn(processHome);
     }
 
     void init()

@@ -4,6 +4,7 @@
 #include "fake_alert_presenter.h"
 #include "fake_image_picker.h"
 #include "fake_navigator.h"
+#include "fake_page.h"
 #include "support/scratch_library.h"
 #include "test_home_subpage_model.h"
 #include "test_listing_model.h"
@@ -233,9 +234,9 @@ private slots:
         QVERIFY(awaitResult(state().addTest(other)));
         const TestPtr old = addSelectedTest({{"apple", "りんご"}});
         QVERIFY(old);
+        FakePage home(state(), &alerts);
         TestListingModel listing;
-        listing.setAppState(&state());
-        listing.setAlerts(&alerts);
+        listing.setPage(&home);
         listing.start();
         auto settings = startPage<TestSettingsSubpageModel>();
         auto cards = startPage<TestHomeSubpageModel>();
@@ -263,9 +264,9 @@ private slots:
     void aRenameDuringListEditingIsShownAndKept()
     {
         QVERIFY(addSelectedTest({}));
+        FakePage home(state(), &alerts);
         TestListingModel listing;
-        listing.setAppState(&state());
-        listing.setAlerts(&alerts);
+        listing.setPage(&home);
         listing.start();
         listing.toggleEditing();
         QVERIFY(listing.inEditMode());

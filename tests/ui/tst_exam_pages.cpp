@@ -3,10 +3,8 @@
 #include "../core/support/await.h"
 
 #include "app_setup.h"
-#include "app_state_access.h"
-#include "data/data_manager.h"
 #include "stack_navigator.h"
-#include "support/temporary_library.h"
+#include "support/home_fixture.h"
 #include "support/ui_harness.h"
 #include "test_page_model.h"
 
@@ -22,29 +20,22 @@ Q_IMPORT_QML_PLUGIN(RembrixPlugin)
 
 using namespace rembrix;
 using rembrix::testing::await;
+using rembrix::testing::HomeWindow;
 using rembrix::testing::MainWindowHarness;
-using rembrix::testing::TemporaryLibrary;
-using Card = TemporaryLibrary::Card;
+using rembrix::testing::ScratchLibrary;
+using Card = ScratchLibrary::Card;
 
 class ExamPagesTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TemporaryLibrary> library_;
-    std::unique_ptr<MainWindowHarness> app_;
+    std::unique_ptr<HomeWindow> home_;
+    ScratchLibrary* library_ = nullptr;
+    MainWindowHarness* app_ = nullptr;
     QHash<QString, QString> answers_;
     TestPtr test_;
 
-    StackNavigator* rootNavigator() const
-    {
-        auto* view = app_->find(QStringLiteral("rootNavigator"));
-        return view->property("navigator").value<StackNavigator*>();
-    }
-
-    QQuickItem* currentPage() const
-    {
-        auto* view = app_->find(QStringLiteral("rootNavigator"));
-        return view->property("currentItem").value<QQuickItem*>();
-    }
+    StackNavigator* rootNavigator() const { return app_->rootNavigator(); }
+    QQuickItem* currentPage() const { return app_->currentPage(); }
 
     QString currentPageName() const { return currentPage() ? currentPage()->objectName() : QString(); }
 
@@ -65,7 +56,7 @@ class ExamPagesTest : public QObject {
             answers_.insert(flags.flipTerms ? card.answer : card.question, flags.flipTerms ? card.question : card.answer);
         test_ = library_->addSelectedTest(QStringLiteral("英単語 第一章"), cards, flags);
         QVERIFY(test_);
-        rootNavigator()->push(QStringLiteral("/exams/") + mode);
+        rootNavigator()->push(routes::exam(testModeNamed(mode).value()));
         QTRY_COMPARE(currentPageName(), QStringLiteral("testPage"));
         QTRY_VERIFY(onPage("answerField")->hasActiveFocus());
         settle();
@@ -141,26 +132,23 @@ class ExamPagesTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        library_ = std::make_unique<TemporaryLibrary>();
-        QVERIFY(library_->isValid());
-        prepareApplication();
-    }
+    void initTestCase() { prepareApplication(); }
 
     void init()
     {
-        app_ = std::make_unique<MainWindowHarness>(&processAppState());
-        QVERIFY(app_->loaded());
+        home_ = std::make_unique<HomeWindow>();
+        QVERIFY(home_->open());
+        app_ = home_->app.get();
+        library_ = &home_->library;
     }
 
     void cleanup()
     {
-        app_.reset();
+        app_ = nullptr;
+        library_ = nullptr;
         test_.reset();
+        home_.reset();
     }
-
-    void cleanupTestCase() { processAppState().setSelectedTest(nullptr); }
 
     void fullRunEndsOnTheResultPageAndIsStored()
     {
@@ -185,8 +173,8 @@ private slots:
         QCOMPARE(textOn("scoreTotal"), QStringLiteral("2"));
         QVERIFY(!onPage("scoreCleared"));
         QCOMPARE(textOn("scoreRate"), QStringLiteral("正解率 100%"));
-        QTRY_COMPARE(await(DataManager::getAllRecords(test_)).value_or(QList<RecordPtr>{}).size(), 1);
-        const RecordPtr record = await(DataManager::getAllRecords(test_))->first();
+        QTRY_COMPARE(await(library_->library->getAllRecords(test_)).value_or(QList<RecordPtr>{}).size(), 1);
+        const RecordPtr record = await(library_->library->getAllRecords(test_))->first();
         QCOMPARE(record->correctQuestions().size(), 2);
         QCOMPARE(record->incorrectQuestions().size(), 0);
         QCOMPARE(record->testMode(), std::int64_t(1));
@@ -357,7 +345,7 @@ private slots:
         QCOMPARE(textOn("scoreCleared"), QStringLiteral("5問突破"));
         QVERIFY(!onPage("largeScore"));
         QCOMPARE(textOn("scoreRate"), QStringLiteral("正解率 20%"));
-        QTRY_COMPARE(await(DataManager::getAllRecords(test_)).value_or(QList<RecordPtr>{}).size(), 1);
+        QTRY_COMPARE(await(library_->library->getAllRecords(test_)).value_or(QList<RecordPtr>{}).size(), 1);
     }
 
     void missedCardsAreListedAndRunAgainWithoutARecord()
@@ -379,7 +367,7 @@ private slots:
         QCOMPARE(textOn("missedTyped"), QStringLiteral("ちがう"));
         QCOMPARE(rembrix::testing::textOf(rembrix::testing::findItem(onPage("repeatMissedButton"), QStringLiteral("caption"))),
                  QStringLiteral("間違えた問題をもう一度"));
-        QTRY_COMPARE(await(DataManager::getAllRecords(test_)).value_or(QList<RecordPtr>{}).size(), 1);
+        QTRY_COMPARE(await(library_->library->getAllRecords(test_)).value_or(QList<RecordPtr>{}).size(), 1);
 
         settle();
         rembrix::testing::click(onPage("repeatMissedButton"));
@@ -396,8 +384,8 @@ private slots:
         QCOMPARE(textOn("notRecordedNote"), QStringLiteral("この練習は記録されません"));
         QVERIFY(!onPage("missedCards"));
         // The store writes in order, so a record of the repeat would be there by now.
-        QCOMPARE(await(DataManager::getAllRecords(test_))->size(), 1);
-        QCOMPARE(await(DataManager::getAllRecords(test_))->first()->incorrectQuestions().size(), 1);
+        QCOMPARE(await(library_->library->getAllRecords(test_))->size(), 1);
+        QCOMPARE(await(library_->library->getAllRecords(test_))->first()->incorrectQuestions().size(), 1);
     }
 
     void pauseHidesTheQuestionAndResumeGivesTheFieldFocus()
@@ -465,7 +453,7 @@ private slots:
             QCOMPARE(run()->isPaused(), !freshRun);
             QCOMPARE(run()->missCount(), freshRun ? 0 : 1);
         }
-        QVERIFY(await(DataManager::getAllRecords(test_))->isEmpty());
+        QVERIFY(await(library_->library->getAllRecords(test_))->isEmpty());
     }
 
     void aFailedSaveIsShownOverTheResultPage()
@@ -474,8 +462,7 @@ private slots:
         // A card the store has never seen cannot be linked, so the record is refused.
         const ExamAnswers answers{{test_->questions().values().first(), true},
                                   {std::make_shared<Question>("cat", QStringList{}, 1, "猫"), false}};
-        rootNavigator()->push(QStringLiteral("/exams/result"),
-                              {{"questions", QVariant::fromValue(answers)}, {"mode", QVariant::fromValue(TestMode::full)}});
+        rootNavigator()->push(routes::examResult({answers, TestMode::full}));
         QTRY_COMPARE(currentPageName(), QStringLiteral("testResultPage"));
         QTRY_VERIFY(app_->find(QStringLiteral("dialogMessage")));
         QCOMPARE(rembrix::testing::textOf(app_->find(QStringLiteral("dialogMessage"))),
@@ -490,7 +477,7 @@ private slots:
         QTRY_COMPARE(rootNavigator()->routeStack(), (QStringList{"/", "/exams/full"}));
         QTRY_COMPARE(currentPageName(), QStringLiteral("testPage"));
         QVERIFY(!app_->find(QStringLiteral("dialogMessage")));
-        QVERIFY(await(DataManager::getAllRecords(test_))->isEmpty());
+        QVERIFY(await(library_->library->getAllRecords(test_))->isEmpty());
     }
 
     void aSaveFailingAfterThePageHasGoneIsStillReported()
@@ -498,10 +485,9 @@ private slots:
         test_ = library_->addSelectedTest(QStringLiteral("保存失敗"), {{"犬", "dog"}});
         const ExamAnswers answers{{test_->questions().values().first(), true},
                                   {std::make_shared<Question>("cat", QStringList{}, 1, "猫"), false}};
-        rootNavigator()->push(QStringLiteral("/exams/result"),
-                              {{"questions", QVariant::fromValue(answers)}, {"mode", QVariant::fromValue(TestMode::lives)}});
+        rootNavigator()->push(routes::examResult({answers, TestMode::lives}));
         // Again, before the store has answered.
-        rootNavigator()->replace(QStringLiteral("/exams/lives"));
+        rootNavigator()->replace(routes::exam(TestMode::lives));
         QCOMPARE(rootNavigator()->routeStack(), (QStringList{"/", "/exams/lives"}));
         QTRY_COMPARE(currentPageName(), QStringLiteral("testPage"));
         QTRY_VERIFY(app_->find(QStringLiteral("dialogMessage")));

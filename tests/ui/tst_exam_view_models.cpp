@@ -4,6 +4,7 @@
 
 #include "fake_alert_presenter.h"
 #include "fake_navigator.h"
+#include "support/scratch_library.h"
 #include "test_page_model.h"
 #include "test_result_page_model.h"
 
@@ -22,6 +23,7 @@ using namespace rembrix;
 using rembrix::testing::await;
 using rembrix::testing::FakeAlertPresenter;
 using rembrix::testing::FakeNavigator;
+using rembrix::testing::ScratchLibrary;
 using Move = FakeNavigator::Move;
 
 Q_DECLARE_METATYPE(rembrix::TestFlags)
@@ -72,9 +74,9 @@ QString piecesText(const QVariantList& pieces)
 class ExamViewModelsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> documents_;
-    std::unique_ptr<Library> library_;
-    std::unique_ptr<AppState> state_;
+    std::unique_ptr<ScratchLibrary> scratch_;
+    Library* library_ = nullptr;
+    AppState* state_ = nullptr;
     TestPtr test_;
     std::unique_ptr<FakeNavigator> navigator_;
     std::unique_ptr<FakeAlertPresenter> alerts_;
@@ -90,14 +92,32 @@ class ExamViewModelsTest : public QObject {
         state_->setSelectedTest(test_);
     }
 
-    std::unique_ptr<TestPageModel> startRun(TestMode mode)
+    // A page handed what QML hands it: this test's state, navigator and dialogs, and its route's
+    // arguments.
+    template <typename Page>
+    void setUpPage(Page& page, const QVariantMap& arguments)
     {
-        auto run = std::make_unique<TestPageModel>(*state_, RandomSource::seeded(7));
-        run->setModeName(name(mode));
-        run->setNavigator(navigator_.get());
-        run->setAlertsProperty(alerts_.get());
+        page.setAppState(state_);
+        page.setNavigator(navigator_.get());
+        page.setAlertsProperty(alerts_.get());
+        page.setArguments(arguments);
+    }
+
+    std::unique_ptr<TestPageModel> startRun(const ExamRoute& route, int seed = 7)
+    {
+        auto run = std::make_unique<TestPageModel>(RandomSource::seeded(seed));
+        setUpPage(*run, routes::exam(route).arguments);
         run->start();
         return run;
+    }
+    std::unique_ptr<TestPageModel> startRun(TestMode mode) { return startRun(ExamRoute{mode, std::nullopt}); }
+
+    // What the last move handed to the page it opened.
+    template <typename Arguments>
+    Arguments lastHandedOver() const
+    {
+        const std::optional<Arguments> arguments = routes::argumentsOf<Arguments>(navigator_->calls.back().arguments);
+        return arguments.value_or(Arguments{});
     }
 
     // 'r' types the accepted answer of the card on screen, 'w' a wrong one.
@@ -117,9 +137,9 @@ class ExamViewModelsTest : public QObject {
 private slots:
     void init()
     {
-        documents_ = std::make_unique<QTemporaryDir>();
-        library_ = std::make_unique<Library>([this] { return documents_->path(); }, "default");
-        state_ = std::make_unique<AppState>(*library_);
+        scratch_ = std::make_unique<ScratchLibrary>();
+        library_ = scratch_->library.get();
+        state_ = scratch_->state.get();
         navigator_ = std::make_unique<FakeNavigator>(QStringList{"/", "/exams/full"}, kRootRoutes);
         alerts_ = std::make_unique<FakeAlertPresenter>();
     }
@@ -129,9 +149,9 @@ private slots:
         alerts_.reset();
         navigator_.reset();
         test_.reset();
-        state_.reset();
-        library_.reset();
-        documents_.reset();
+        state_ = nullptr;
+        library_ = nullptr;
+        scratch_.reset();
     }
 
     void runsFollowTheirMode_data()
@@ -195,10 +215,10 @@ private slots:
         QCOMPARE(run->isFinished(), ended);
         QCOMPARE(resultPushes(), ended ? 1 : 0);
         if (ended) {
-            const QVariantMap arguments = navigator_->calls.back().arguments;
-            QCOMPARE(flagsOf(arguments.value("questions").value<ExamAnswers>()), flags);
-            QCOMPARE(arguments.value("mode").value<TestMode>(), TestMode(mode));
-            QCOMPARE(arguments.value("test").value<TestPtr>(), test_);
+            const ExamResultRoute result = lastHandedOver<ExamResultRoute>();
+            QCOMPARE(flagsOf(result.answers), flags);
+            QCOMPARE(result.mode, TestMode(mode));
+            QCOMPARE(result.test, test_);
         }
         // The run draws from its own copy: the test keeps every card.
         QCOMPARE(test_->questions().size(), cards);
@@ -442,7 +462,7 @@ private slots:
 
     void imagesAreShownFromTheDocumentsFolderOnly()
     {
-        QFile picture(QDir(documents_->path()).filePath("picture"));
+        QFile picture(QDir(scratch_->documents.path()).filePath("picture"));
         QVERIFY(picture.open(QIODevice::WriteOnly));
         picture.write("not decoded here");
         picture.close();
@@ -491,12 +511,11 @@ private slots:
         for (int i = 0; i < total; ++i)
             answers.append({cards.at(i), i < right});
 
-        TestResultPageModel result(*library_);
-        result.setAlertsProperty(alerts_.get());
-        result.setArguments({{"questions", QVariant::fromValue(answers)}, {"mode", QVariant::fromValue(TestMode(mode))}});
+        TestResultPageModel result;
+        setUpPage(result, routes::examResult({answers, TestMode(mode)}).arguments);
         QSignalSpy saved(&result, &TestResultPageModel::saveFinished);
-        result.setUp();
-        result.setUp();  // a rebuild neither recounts nor stores again
+        result.start();
+        result.start();  // a rebuild neither recounts nor stores again
 
         QVERIFY(result.isReady());
         QCOMPARE(result.isFull(), mode == int(TestMode::full));
@@ -525,13 +544,12 @@ private slots:
         transaction->put(loose);
         await(store->commit(transaction));
 
-        TestResultPageModel result(*library_);
-        result.setAlertsProperty(alerts_.get());
-        result.setArguments({{"questions", QVariant::fromValue(ExamAnswers{{loose, true}, {test_->questions().values().first(), false}})},
-                             {"mode", QVariant::fromValue(TestMode::full)},
-                             {"test", QVariant::fromValue(test_)}});
+        TestResultPageModel result;
+        setUpPage(result, routes::examResult({ExamAnswers{{loose, true}, {test_->questions().values().first(), false}},
+                                              TestMode::full, test_})
+                              .arguments);
         QSignalSpy saved(&result, &TestResultPageModel::saveFinished);
-        result.setUp();
+        result.start();
         QTRY_COMPARE(saved.size(), 1);
         QCOMPARE(saved.first().first().toBool(), true);
         QVERIFY(alerts_->calls.empty());
@@ -544,11 +562,10 @@ private slots:
         ExamAnswers answers{{test_->questions().values().first(), true}};
         // A card that was never stored cannot be linked: the store refuses the whole record.
         answers.append({std::make_shared<Question>("a", QStringList{}, 9, "q"), false});
-        TestResultPageModel result(*library_);
-        result.setAlertsProperty(alerts_.get());
-        result.setArguments({{"questions", QVariant::fromValue(answers)}, {"mode", QVariant::fromValue(TestMode::full)}});
+        TestResultPageModel result;
+        setUpPage(result, routes::examResult({answers, TestMode::full}).arguments);
         QSignalSpy saved(&result, &TestResultPageModel::saveFinished);
-        result.setUp();
+        result.start();
         QTRY_COMPARE(saved.size(), 1);
         QCOMPARE(saved.first().first().toBool(), false);
         QCOMPARE(alerts_->calls.size(), std::size_t(1));
@@ -562,10 +579,9 @@ private slots:
         selectTestWith(numberedCards(1));
         ExamAnswers answers{{test_->questions().values().first(), true},
                             {std::make_shared<Question>("a", QStringList{}, 9, "q"), false}};
-        auto result = std::make_unique<TestResultPageModel>(*library_);
-        result->setAlertsProperty(alerts_.get());
-        result->setArguments({{"questions", QVariant::fromValue(answers)}, {"mode", QVariant::fromValue(TestMode::lives)}});
-        result->setUp();
+        auto result = std::make_unique<TestResultPageModel>();
+        setUpPage(*result, routes::examResult({answers, TestMode::lives}).arguments);
+        result->start();
         result.reset();
         QTRY_COMPARE(alerts_->calls.size(), std::size_t(1));
         QVERIFY(alerts_->calls.front().errorType == ErrorType::save);
@@ -587,14 +603,10 @@ private slots:
         // A lives run: card 1 missed twice, card 2 right twice, card 3 missed once with nothing typed.
         const ExamAnswers answers{{cards[0], false}, {cards[1], true}, {cards[0], false}, {cards[2], false},
                                   {cards[1], true}};
-        TestResultPageModel result(*library_);
-        result.setNavigator(navigator_.get());
-        result.setArguments({{"questions", QVariant::fromValue(answers)},
-                             {"mode", QVariant::fromValue(TestMode::lives)},
-                             {"test", QVariant::fromValue(test_)},
-                             {"typed", QStringList{"答え", "", "答1x", ""}}});
+        TestResultPageModel result;
+        setUpPage(result, routes::examResult({answers, TestMode::lives, test_, {"答え", "", "答1x", ""}}).arguments);
         QSignalSpy saved(&result, &TestResultPageModel::saveFinished);
-        result.setUp();
+        result.start();
 
         QVERIFY(result.isRecorded());
         QTRY_COMPARE(saved.size(), 1);
@@ -609,7 +621,8 @@ private slots:
         result.repeatMissed();
         QCOMPARE(navigator_->calls.back().move, Move::replace);
         QCOMPARE(navigator_->calls.back().route, QStringLiteral("/exams/full"));
-        QCOMPARE(navigator_->calls.back().arguments.value("cards").value<ExamCards>(), (ExamCards{cards[0], cards[2]}));
+        QCOMPARE(lastHandedOver<ExamRoute>().mode, TestMode::full);
+        QCOMPARE(lastHandedOver<ExamRoute>().cards, (ExamCards{cards[0], cards[2]}));
     }
 
     void aRunOfMissedCardsTakesThemAloneAndIsNotStored()
@@ -618,12 +631,7 @@ private slots:
         const auto ordered = test_->getOrderedQuestions();
         const QList<QuestionPtr> cards(ordered.begin(), ordered.end());
         navigator_ = std::make_unique<FakeNavigator>(QStringList{"/", "/exams/full"}, kRootRoutes);
-        auto run = std::make_unique<TestPageModel>(*state_, RandomSource::seeded(7));
-        run->setModeName("full");
-        run->setNavigator(navigator_.get());
-        run->setAlertsProperty(alerts_.get());
-        run->setArguments({{"cards", QVariant::fromValue(ExamCards{cards[1], cards[3]})}});
-        run->start();
+        auto run = startRun({TestMode::full, ExamCards{cards[1], cards[3]}});
         QVERIFY(!run->isRecorded());
         QCOMPARE(run->initialQuestionCount(), 2);
         play(*run, "wrr");
@@ -632,15 +640,13 @@ private slots:
         QVERIFY((ExamCards{run->answers()[0].question, run->answers()[1].question} == ExamCards{cards[1], cards[3]})
                 || (ExamCards{run->answers()[0].question, run->answers()[1].question} == ExamCards{cards[3], cards[1]}));
         const QVariantMap handedOver = navigator_->calls.back().arguments;
-        QCOMPARE(handedOver.value("recorded").toBool(), false);
-        QCOMPARE(handedOver.value("typed").toStringList(), (QStringList{"違う", ""}));
+        QCOMPARE(lastHandedOver<ExamResultRoute>().recorded, false);
+        QCOMPARE(lastHandedOver<ExamResultRoute>().typed, (QStringList{"違う", ""}));
 
-        TestResultPageModel result(*library_);
-        result.setNavigator(navigator_.get());
-        result.setAlertsProperty(alerts_.get());
-        result.setArguments(handedOver);
+        TestResultPageModel result;
+        setUpPage(result, handedOver);
         QSignalSpy saved(&result, &TestResultPageModel::saveFinished);
-        result.setUp();
+        result.start();
         QVERIFY(!result.isRecorded());
         QCOMPARE(result.scoreText(), QStringLiteral("正解率 50%"));
         QCOMPARE(result.missedCards().size(), 1);
@@ -648,20 +654,15 @@ private slots:
         // Again runs the same two cards, still unrecorded.
         result.again();
         QCOMPARE(navigator_->calls.back().route, QStringLiteral("/exams/full"));
-        ExamCards again = navigator_->calls.back().arguments.value("cards").value<ExamCards>();
+        ExamCards again = lastHandedOver<ExamRoute>().cards.value_or(ExamCards{});
         std::sort(again.begin(), again.end(), [](const QuestionPtr& a, const QuestionPtr& b) { return a->order() < b->order(); });
         QCOMPARE(again, (ExamCards{cards[1], cards[3]}));
 
         // Restarting from the pause keeps the cards too.
-        auto second = std::make_unique<TestPageModel>(*state_, RandomSource::seeded(3));
-        second->setModeName("full");
-        second->setNavigator(navigator_.get());
-        second->setAlertsProperty(alerts_.get());
-        second->setArguments(navigator_->calls.back().arguments);
-        second->start();
+        auto second = startRun(lastHandedOver<ExamRoute>(), 3);
         second->pause();
         second->restart();
-        QCOMPARE(navigator_->calls.back().arguments.value("cards").value<ExamCards>().size(), 2);
+        QCOMPARE(lastHandedOver<ExamRoute>().cards.value_or(ExamCards{}).size(), 2);
 
         // The store works in order: a write started here would be done before this read.
         QVERIFY(await(library_->getAllRecords(test_))->isEmpty());
@@ -674,12 +675,11 @@ private slots:
     {
         navigator_ = std::make_unique<FakeNavigator>(QStringList{"/", "/exams/lives", "/exams/result"}, kRootRoutes);
         selectTestWith(numberedCards(1));
-        TestResultPageModel result(*library_);
-        result.setNavigator(navigator_.get());
-        result.setArguments({{"questions", QVariant::fromValue(ExamAnswers{{test_->questions().values().first(), false}})},
-                             {"mode", QVariant::fromValue(TestMode::lives)}});
+        TestResultPageModel result;
+        setUpPage(result, routes::examResult({ExamAnswers{{test_->questions().values().first(), false}}, TestMode::lives})
+                              .arguments);
         QSignalSpy saved(&result, &TestResultPageModel::saveFinished);
-        result.setUp();
+        result.start();
         result.again();
         QCOMPARE(navigator_->stack, (QStringList{"/", "/exams/lives", "/exams/lives"}));
         result.close();
@@ -693,11 +693,11 @@ private slots:
     void resultWithoutItsArgumentsStoresNothing()
     {
         selectTestWith(numberedCards(1));
-        TestResultPageModel result(*library_);
-        result.setAlertsProperty(alerts_.get());
-        result.setArguments({{"questions", QStringLiteral("not a run")}, {"mode", QVariant::fromValue(TestMode::full)}});
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("needs \"questions\" and \"mode\""));
-        result.setUp();
+        TestResultPageModel result;
+        // The map of keys an older page handed over is no run either.
+        setUpPage(result, {{"questions", QStringLiteral("not a run")}, {"mode", QVariant::fromValue(TestMode::full)}});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("needs a finished run"));
+        result.start();
         QVERIFY(!result.isReady());
         QCOMPARE(result.score(), -1);
         QCoreApplication::processEvents();

@@ -96,10 +96,7 @@ class TestHomePage : public QObject {
 private slots:
     void initTestCase()
     {
-        // Nothing here may reach the documents folder of whoever runs the tests.
-        qputenv("HOME", processHome.path().toUtf8());
-        qunsetenv("XDG_CONFIG_HOME");
-        prepareApplication();
+        prepareApplicationIn(processHome);
     }
 
     void cleanup() { home.reset(); }

@@ -70,8 +70,8 @@ class TestKeyboard : public QObject {
         const TestPtr& selected = home->library.state->selectedTest();
         return selected ? selected->title() : QString();
     }
-    QQuickItem* rootView() const { return home->find(QStringLiteral("rootNavigator")); }
-    QQuickItem* currentRootPage() const { return rootView()->property("currentItem").value<QQuickItem*>(); }
+    QQuickItem* rootView() const { return home->app->rootStack(); }
+    QQuickItem* currentRootPage() const { return home->app->currentPage(); }
     QQuickItem* onRootPage(const QString& name) const { return findItem(currentRootPage(), name); }
     void settle() const
     {
@@ -80,7 +80,7 @@ class TestKeyboard : public QObject {
         QTRY_VERIFY(!detail || !detail->property("busy").toBool());
     }
     // Lets a button's lock after a press run out.
-    void afterPress() const { QTest::qWait(150); }
+    void afterPress() const { QVERIFY(waitForButtonsToUnlock(home->app->window())); }
 
     // The ring inside an item (its own, or the row's of a list), shown or not.
     static bool ringShown(QQuickItem* item) { return findItem(item, QStringLiteral("focusRing")) != nullptr; }
@@ -177,9 +177,7 @@ class TestKeyboard : public QObject {
 private slots:
     void initTestCase()
     {
-        qputenv("HOME", processHome.path().toUtf8());
-        qunsetenv("XDG_CONFIG_HOME");
-        prepareApplication();
+        prepareApplicationIn(processHome);
     }
 
     void cleanup() { home.reset(); }

@@ -2,6 +2,7 @@
 // list's order and search, and what a failed write leaves behind.
 #include "fake_alert_presenter.h"
 #include "fake_navigator.h"
+#include "fake_page.h"
 #include "support/scratch_library.h"
 #include "test_home_subpage_model.h"
 #include "test_listing_model.h"
@@ -88,9 +89,10 @@ private slots:
         QFETCH(int, selectedAfter);
         addTests({"a", "b", "c"});
         state().setSelectedTest(state().allTests().at(selected));
+        FakePage home(state(), nullptr);
         TestListingModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setAppState(&state());
+        model.setPage(&home);
         model.start();
         QCOMPARE(model.selectedIndex(), selected);
 
@@ -107,9 +109,9 @@ private slots:
     void aFailedListingSaveKeepsTheWorkingCopy()
     {
         addTests({"a", "b", "c"});
+        FakePage home(state(), &alerts);
         TestListingModel model;
-        model.setAppState(&state());
-        model.setAlerts(&alerts);
+        model.setPage(&home);
         model.start();
         state().allTests().at(1)->setTitle(unstorableTitle()); // the working copy takes it along
         model.toggleEditing();
@@ -137,9 +139,9 @@ private slots:
         QFETCH(bool, confirms);
         addTests({"a", "b"});
         state().setSelectedTest(state().allTests().at(0));
+        FakePage home(state(), &alerts);
         TestListingModel model;
-        model.setAppState(&state());
-        model.setAlerts(&alerts);
+        model.setPage(&home);
         model.start();
         state().updateEditingState(AppState::EditingAction::beginEditingTest);
         alerts.confirms = confirms;
@@ -266,9 +268,9 @@ private slots:
     {
         addTests({"a", "b", "c"});
         state().setSelectedTest(state().allTests().at(0));
+        FakePage home(state(), &alerts);
         TestListingModel listing;
-        listing.setAppState(&state());
-        listing.setAlerts(&alerts);
+        listing.setPage(&home);
         listing.start();
         listing.toggleEditing();
         listing.moveRow(2, 0);

@@ -24,12 +24,13 @@ class TestSettingsPage : public QObject {
             return false;
         if (selected > 0) {
             home->clickIn(home->row(QStringLiteral("testList"), selected), QStringLiteral("testListing"));
-            QTest::qWait(600);
+            if (!home->waitAtRest())
+                return false;
         }
         if (!home->clickItem(QStringLiteral("settingsButton")))
             return false;
-        QTest::qWait(600); // the page slides in
-        return home->find(QStringLiteral("testSettingsSubpage")) != nullptr;
+        // The page slides in.
+        return home->waitFor(QStringLiteral("testSettingsSubpage")) && home->waitAtRest();
     }
 
     QStringList storedTitles() const
@@ -43,9 +44,7 @@ class TestSettingsPage : public QObject {
 private slots:
     void initTestCase()
     {
-        qputenv("HOME", processHome.path().toUtf8());
-        qunsetenv("XDG_CONFIG_HOME");
-        prepareApplication();
+        prepareApplicationIn(processHome);
     }
 
     void cleanup() { home.reset(); }
@@ -149,7 +148,7 @@ private slots:
         QVERIFY(home->clickItem("confirmButton"));
         QTRY_VERIFY(!home->library.state->selectedTest());
         QTRY_COMPARE(home->detailRoutes(), QStringList{"test_detail/home"});
-        QTest::qWait(600);
+        QVERIFY(home->waitAtRest());
         QTRY_COMPARE(textOf(findItem(home->find("testHomeSubpage"), "message")), u"表示できるテストがありません"_qs);
         QCOMPARE(storedTitles(), QStringList{});
     }

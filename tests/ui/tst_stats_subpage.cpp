@@ -4,12 +4,10 @@
 #include "../core/support/await.h"
 
 #include "app_setup.h"
-#include "app_state_access.h"
-#include "data/data_manager.h"
 #include "fake_alert_presenter.h"
 #include "fake_navigator.h"
 #include "stack_navigator.h"
-#include "support/temporary_library.h"
+#include "support/home_fixture.h"
 #include "support/ui_harness.h"
 #include "test_stats_subpage_model.h"
 
@@ -22,8 +20,9 @@
 Q_IMPORT_QML_PLUGIN(RembrixPlugin)
 
 using namespace rembrix;
+using rembrix::testing::HomeWindow;
 using rembrix::testing::MainWindowHarness;
-using rembrix::testing::TemporaryLibrary;
+using rembrix::testing::ScratchLibrary;
 
 namespace {
 
@@ -62,9 +61,9 @@ struct ChartRun {
 };
 using ChartRuns = QList<ChartRun>;
 
-TestPtr addTestWithRuns(TemporaryLibrary& library, const QString& title, const ChartRuns& runs)
+TestPtr addTestWithRuns(ScratchLibrary& library, const QString& title, const ChartRuns& runs)
 {
-    QList<TemporaryLibrary::Card> cards;
+    QList<ScratchLibrary::Card> cards;
     for (int i = 0; i < 10; ++i)
         cards.append({QString::number(i), QString::number(i)});
     const TestPtr test = library.addSelectedTest(title, cards);
@@ -90,8 +89,9 @@ QPolygonF pointsOf(const QVariant& line)
 class StatsSubpageTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TemporaryLibrary> library_;
-    std::unique_ptr<MainWindowHarness> app_;
+    std::unique_ptr<HomeWindow> home_;
+    ScratchLibrary* library_ = nullptr;
+    MainWindowHarness* app_ = nullptr;
 
     StackNavigator* detailNavigator() const
     {
@@ -130,28 +130,26 @@ class StatsSubpageTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        library_ = std::make_unique<TemporaryLibrary>();
-        QVERIFY(library_->isValid());
-        prepareApplication();
-    }
+    void initTestCase() { prepareApplication(); }
 
     void init()
     {
-        app_ = std::make_unique<MainWindowHarness>(&processAppState());
-        QVERIFY(app_->loaded());
+        home_ = std::make_unique<HomeWindow>();
+        QVERIFY(home_->open());
+        app_ = home_->app.get();
+        library_ = &home_->library;
     }
 
     void cleanup()
     {
-        app_.reset();
-        processAppState().setSelectedTest(nullptr);
+        app_ = nullptr;
+        library_ = nullptr;
+        home_.reset();
     }
 
     void runsAreListedByModeNewestFirst()
     {
-        QList<TemporaryLibrary::Card> cards;
+        QList<ScratchLibrary::Card> cards;
         for (int i = 0; i < 10; ++i)
             cards.append({QString::number(i), QString::number(i)});
         const TestPtr test = library_->addSelectedTest(QStringLiteral("記録のあるテスト"), cards);
@@ -188,7 +186,7 @@ private slots:
 
     void theCardsMissedMostOftenAreListedBesideTheRuns()
     {
-        QList<TemporaryLibrary::Card> cards;
+        QList<ScratchLibrary::Card> cards;
         for (int i = 0; i < 12; ++i)
             cards.append({QStringLiteral("問題%1").arg(i), QStringLiteral("答え%1").arg(i)});
         const TestPtr test = library_->addSelectedTest(QStringLiteral("よく間違えるテスト"), cards);
@@ -290,7 +288,7 @@ private slots:
     void withoutASelectedTestThereIsNothingToShow()
     {
         // The home page selects the first test it lists; take that selection away again.
-        processAppState().setSelectedTest(nullptr);
+        library_->state->setSelectedTest(nullptr);
         openStats();
         QTRY_VERIFY(onPage("message"));
         QCOMPARE(rembrix::testing::textOf(onPage("message")), QStringLiteral("表示できるテストがありません"));
@@ -320,7 +318,7 @@ private slots:
             next = std::make_shared<Test>(shown->order(), shown->title());
             next->setId(shown->id());
         }
-        processAppState().setSelectedTest(next);
+        library_->state->setSelectedTest(next);
         QTRY_COMPARE(detailNavigator()->routeStack(), stack);
         QTest::qWait(50);
         QCOMPARE(detailNavigator()->routeStack(), stack);
@@ -333,7 +331,7 @@ private slots:
         detailNavigator()->pop();
         QTRY_VERIFY(!statsPage());
         // Reads are served in order: once this one is back, the subpage's has been too.
-        QVERIFY(rembrix::testing::await(DataManager::getAllRecords(test)));
+        QVERIFY(rembrix::testing::await(library_->library->getAllRecords(test)));
         QCoreApplication::processEvents();
         QCOMPARE(detailNavigator()->routeStack(), QStringList{"test_detail/home"});
     }
@@ -345,7 +343,8 @@ private slots:
         // In time order: full 50%, lives 30%, full 80%.
         const TestPtr test = addTestWithRuns(*library_, QStringLiteral("配置"), ChartRuns{{1, 5}, {0, 3}, {1, 8}});
         QVERIFY(test);
-        TestStatsSubpageModel stats(processAppState());
+        TestStatsSubpageModel stats;
+        stats.setAppState(library_->state.get());
         stats.setChartSize({200, 100});
         QSignalSpy loaded(&stats, &TestStatsSubpageModel::recordsChanged);
         stats.start();
@@ -386,7 +385,8 @@ private slots:
         const TestPtr test = addTestWithRuns(*library_, QStringLiteral("狭いグラフ"), runs);
         QVERIFY(test);
         QVERIFY(library_->addRecord(test, 0, localTime(1, 8, 0), {}, {}));
-        TestStatsSubpageModel stats(processAppState());
+        TestStatsSubpageModel stats;
+        stats.setAppState(library_->state.get());
         stats.setChartSize({8, 100});
         QSignalSpy loaded(&stats, &TestStatsSubpageModel::recordsChanged);
         stats.start();
@@ -404,7 +404,8 @@ private slots:
     void withoutRunsTheModelHasNoChart()
     {
         QVERIFY(library_->addSelectedTest(QStringLiteral("記録なし"), {{"犬", "dog"}}));
-        TestStatsSubpageModel stats(processAppState());
+        TestStatsSubpageModel stats;
+        stats.setAppState(library_->state.get());
         stats.setChartSize({200, 100});
         QSignalSpy loaded(&stats, &TestStatsSubpageModel::recordsChanged);
         stats.start();
@@ -422,7 +423,8 @@ private slots:
         state.setSelectedTest(std::make_shared<Test>(0, "読めない"));
         rembrix::testing::FakeAlertPresenter alerts;
         rembrix::testing::FakeNavigator navigator;
-        TestStatsSubpageModel stats(state);
+        TestStatsSubpageModel stats;
+        stats.setAppState(&state);
         stats.setAlertsProperty(&alerts);
         stats.setNavigator(&navigator);
         QSignalSpy changed(&stats, &TestStatsSubpageModel::recordsChanged);

@@ -87,11 +87,13 @@ class TestUserSession : public QObject {
     template <typename Model>
     void wire(Model& model)
     {
-        model.setAppState(&state());
-        model.setAlerts(&alerts);
         if constexpr (std::is_base_of_v<PageModel, Model>) {
+            model.setAppState(&state());
+            model.setAlerts(&alerts);
             model.setNavigator(&screen->detail);
             model.setRootNavigator(&root);
+        } else {
+            model.setPage(screen->home.get()); // the list lies on the home page
         }
         model.start();
     }
@@ -343,12 +345,13 @@ class TestUserSession : public QObject {
         ExamAnswers answers;
         for (const QuestionPtr& card : state().selectedTest()->getOrderedQuestions())
             answers.append({card, random.bounded(2) == 0});
-        TestResultPageModel result(*library->library);
+        TestResultPageModel result;
+        result.setAppState(&state());
         result.setNavigator(&root);
         result.setAlertsProperty(&alerts);
-        result.setArguments({{"questions", QVariant::fromValue(answers)},
-                             {"mode", QVariant::fromValue(random.bounded(2) == 0 ? TestMode::full : TestMode::lives)}});
-        result.setUp();
+        result.setArguments(
+            routes::examResult({answers, random.bounded(2) == 0 ? TestMode::full : TestMode::lives}).arguments);
+        result.start();
         screen.reset(); // the home page under the run is gone with the old stack
         settle();
         result.close();

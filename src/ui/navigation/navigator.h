@@ -1,5 +1,7 @@
 #pragma once
 
+#include "routes.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -22,6 +24,12 @@ public:
     virtual void popUntil(const QString& route) = 0;
     // Drops the whole stack and starts again from a fresh page.
     virtual void reset(const QString& route, const QVariantMap& arguments = {}) = 0;
+
+    // The same moves to a route made by the helpers of routes.h.
+    void push(const routes::Route& route) { push(route.name, route.arguments); }
+    void replace(const routes::Route& route) { replace(route.name, route.arguments); }
+    void popUntil(const routes::Route& route) { popUntil(route.name); }
+    void reset(const routes::Route& route) { reset(route.name, route.arguments); }
 };
 
 } // namespace rembrix

@@ -1,7 +1,5 @@
 #include "page_model.h"
 
-#include "app_state_access.h"
-
 #include <QLoggingCategory>
 
 namespace rembrix {
@@ -21,11 +19,6 @@ Navigator* asNavigator(QObject* object, const char* which)
 } // namespace
 
 PageModel::PageModel(QObject* parent) : QObject(parent) {}
-
-AppState& PageModel::appState() const
-{
-    return appState_ ? *appState_ : processAppState();
-}
 
 void PageModel::setAppState(QObject* state)
 {
@@ -66,8 +59,21 @@ void PageModel::start()
 {
     if (started_)
         return;
+    if (!appState_) {
+        qCWarning(lcPageModel) << metaObject()->className() << "was given no application state; it stays empty";
+        return;
+    }
     started_ = true;
     onStart();
+}
+
+void PageModel::withEditConfirmation(std::function<void()> action)
+{
+    if (appState().editingState() == AppState::EditingState::notEditing) {
+        action();
+        return;
+    }
+    showConfirmationDialog(std::move(action), confirmationOf(ConfirmationType::unsavedEdits));
 }
 
 Navigator* PageModel::navigator() const { return asNavigator(navigator_, "page"); }

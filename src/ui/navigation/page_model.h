@@ -19,9 +19,10 @@ inline ConfirmationOptions confirmationOf(ConfirmationType type)
     return options;
 }
 
-// What every page's view model is handed: the application state (the process's own unless
-// one is given), the window's dialogs and the navigators that show the page. The page starts
-// once QML has set all of them, or when a test calls start() itself.
+// What every page's view model is handed: the application state, the window's dialogs and
+// the navigators that show the page. QML sets them as it builds the page (a test sets them
+// itself); the page starts once they are set, when QML completes it or a test calls start().
+// A page given no application state does not start.
 class PageModel : public QObject, public AlertMixin, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -34,7 +35,8 @@ class PageModel : public QObject, public AlertMixin, public QQmlParserStatus {
 public:
     explicit PageModel(QObject* parent = nullptr);
 
-    AppState& appState() const;
+    // Only once the page has one: every page reads it after start().
+    AppState& appState() const { return *appState_; }
     QObject* appStateObject() const { return appState_; }
     void setAppState(QObject* state);
 
@@ -49,6 +51,7 @@ public:
     void componentComplete() override { start(); }
     // Runs once; later calls do nothing.
     void start();
+    bool started() const { return started_; }
 
 signals:
     void alertsChanged();
@@ -58,7 +61,8 @@ signals:
 
 protected:
     virtual void onStart() = 0;
-    bool started() const { return started_; }
+    // Runs `action` at once, or after the user has confirmed that unsaved edits may go.
+    void withEditConfirmation(std::function<void()> action);
     // Null (with a warning) when the page was given none.
     Navigator* navigator() const;
     Navigator* rootNavigator() const;

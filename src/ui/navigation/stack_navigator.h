@@ -29,6 +29,10 @@ public:
     QStringList routeStack() const { return stack_; }
     QString currentRoute() const;
 
+    using Navigator::popUntil;
+    using Navigator::push;
+    using Navigator::replace;
+    using Navigator::reset;
     void push(const QString& route, const QVariantMap& arguments = {}) override;
     void replace(const QString& route, const QVariantMap& arguments = {}) override;
     Q_INVOKABLE void pop() override;

@@ -354,15 +354,6 @@ void TestHomeSubpageModel::resetState()
         dropEdit();
 }
 
-void TestHomeSubpageModel::withEditConfirmation(std::function<void()> action)
-{
-    if (appState().editingState() == State::notEditing) {
-        action();
-        return;
-    }
-    showConfirmationDialog(std::move(action), confirmationOf(ConfirmationType::unsavedEdits));
-}
-
 void TestHomeSubpageModel::navigateWithEditConfirmation(const QString& route)
 {
     withEditConfirmation([this, route] {

@@ -101,7 +101,6 @@ private:
     void dropEdit();
     void _pushNewTestDetail();
     void clearSearch();
-    void withEditConfirmation(std::function<void()> action);
     void setBusy(bool busy);
 
     FollowedTest test_;

@@ -2,7 +2,6 @@
 
 #include "future_watch.h"
 
-#include "app_state_access.h"
 #include "selected_test_actions.h"
 
 namespace rembrix {
@@ -19,28 +18,24 @@ TestListingModel::~TestListingModel()
         listenedTest_->removeListener(titleListener_);
 }
 
-AppState& TestListingModel::appState() const { return appState_ ? *appState_ : processAppState(); }
-
-void TestListingModel::setAppState(QObject* state)
+void TestListingModel::setPage(PageModel* page)
 {
-    auto* given = qobject_cast<AppState*>(state);
-    if (started_ || given == appState_)
+    if (started_ || page == page_)
         return;
-    appState_ = given;
-    emit appStateChanged();
-}
-
-void TestListingModel::setAlertsProperty(QObject* presenter)
-{
-    if (setAlerts(presenter))
-        emit alertsChanged();
+    page_ = page;
+    emit pageChanged();
 }
 
 void TestListingModel::start()
 {
     if (started_)
         return;
+    if (!page_ || !page_->started()) {
+        qWarning("the list of tests was given no started page; it stays empty");
+        return;
+    }
     started_ = true;
+    setAlerts(page_->alerts());
     AppState& state = appState();
     connect(&state, &AppState::allTestsChanged, this, &TestListingModel::rebuild);
     connect(&state, &AppState::selectedTestChanged, this, &TestListingModel::followSelectedTest);
@@ -51,7 +46,7 @@ void TestListingModel::start()
     followSelectedTest();
 }
 
-bool TestListingModel::inEditMode() const { return appState().isEditing(Type::listing); }
+bool TestListingModel::inEditMode() const { return started_ && appState().isEditing(Type::listing); }
 
 int TestListingModel::rowCount(const QModelIndex& parent) const
 {

@@ -8,13 +8,13 @@ namespace rembrix {
 
 // The list of tests on the home page and its own editor: one row per test, or per entry of
 // the working copy while the order is being edited. Rows are chosen, added, reordered by
-// their handles and saved together.
+// their handles and saved together. It serves the page it lies on (`page`, started before the
+// list is built) and takes that page's application state and dialogs.
 class TestListingModel : public QAbstractListModel, public AlertMixin, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QObject* alerts READ alerts WRITE setAlertsProperty NOTIFY alertsChanged)
-    Q_PROPERTY(QObject* appState READ appStateObject WRITE setAppState NOTIFY appStateChanged)
+    Q_PROPERTY(PageModel* page READ page WRITE setPage NOTIFY pageChanged)
     Q_PROPERTY(bool inEditMode READ inEditMode NOTIFY inEditModeChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
 
@@ -28,10 +28,9 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    AppState& appState() const;
-    QObject* appStateObject() const { return appState_; }
-    void setAppState(QObject* state);
-    void setAlertsProperty(QObject* presenter);
+    PageModel* page() const { return page_; }
+    void setPage(PageModel* page);
+    AppState& appState() const { return page_->appState(); }
 
     bool inEditMode() const;
     int selectedIndex() const { return selectedIndex_; }
@@ -39,6 +38,7 @@ public:
 
     void classBegin() override {}
     void componentComplete() override { start(); }
+    // Runs once, and only over a started page.
     void start();
 
     // A row was tapped.
@@ -59,8 +59,7 @@ public:
     int _indexOfTest(const TestPtr& test) const;
 
 signals:
-    void alertsChanged();
-    void appStateChanged();
+    void pageChanged();
     void inEditModeChanged();
     void selectedIndexChanged();
 
@@ -74,7 +73,7 @@ private:
     void selectNow(int position);
     int positionInAllTests(const TestPtr& test) const;
 
-    QPointer<AppState> appState_;
+    QPointer<PageModel> page_;
     bool started_ = false;
     bool wasEditing_ = false;
     bool saving_ = false;

@@ -20,21 +20,12 @@ void TestOptionsMenuModel::select(int position)
     const std::optional<TestMode> mode = testModeAt(position);
     if (!mode)
         return;
-    const QString route = routes::exam(*mode);
-    _onOptionSelect([this, route] {
+    const routes::Route route = routes::exam(*mode);
+    withEditConfirmation([this, route] {
         emit startRequested();
         if (Navigator* root = rootNavigator())
             root->push(route);
     });
-}
-
-void TestOptionsMenuModel::_onOptionSelect(std::function<void()> start)
-{
-    if (appState().editingState() == AppState::EditingState::notEditing) {
-        start();
-        return;
-    }
-    showConfirmationDialog(std::move(start), confirmationOf(ConfirmationType::unsavedEdits));
 }
 
 } // namespace rembrix

@@ -20,8 +20,6 @@ public:
     // The button at that position was pressed.
     Q_INVOKABLE void select(int position);
 
-    void _onOptionSelect(std::function<void()> start);
-
 signals:
     // Runs right before the test page opens; the card list drops its edits on it.
     void startRequested();

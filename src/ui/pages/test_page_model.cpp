@@ -1,7 +1,5 @@
 #include "test_page_model.h"
 
-#include "routes.h"
-#include "app_state_access.h"
 #include "data/file_utils.h"
 #include "marked_answer.h"
 #include "model/store_error.h"
@@ -22,73 +20,34 @@ const QString kNotRecorded = QStringLiteral(u"このテストは記録されま�
 
 } // namespace
 
-TestPageModel::TestPageModel(QObject* parent) : TestPageModel(processAppState(), RandomSource(), parent) {}
+TestPageModel::TestPageModel(QObject* parent) : TestPageModel(RandomSource(), parent) {}
 
-TestPageModel::TestPageModel(AppState& appState, RandomSource random, QObject* parent)
-    : QObject(parent), ExamMixin(std::move(random)), appState_(&appState)
+TestPageModel::TestPageModel(RandomSource random, QObject* parent)
+    : PageModel(parent), ExamMixin(std::move(random))
 {
-}
-
-void TestPageModel::setAppState(QObject* state)
-{
-    auto* given = qobject_cast<AppState*>(state);
-    if (started_ || !given || given == appState_)
-        return;
-    appState_ = given;
-    emit appStateChanged();
-}
-
-void TestPageModel::setModeName(const QString& modeName)
-{
-    const std::optional<TestMode> mode = testModeNamed(modeName);
-    if (!mode) {
-        qCWarning(lcTestPage) << "no test mode named" << modeName;
-        return;
-    }
-    // The mode belongs to the run: once cards are drawn it stays.
-    if (started_ || *mode == mode_)
-        return;
-    mode_ = *mode;
-    emit modeChanged();
 }
 
 void TestPageModel::setArguments(const QVariantMap& arguments)
 {
-    // Like the mode, the cards belong to the run.
-    if (started_ || arguments == arguments_)
+    // The mode and the cards belong to the run: once cards are drawn they stay.
+    if (started() || arguments == arguments_)
         return;
+    const std::optional<ExamRoute> route = routes::argumentsOf<ExamRoute>(arguments);
+    if (!route)
+        qCWarning(lcTestPage) << "a run page needs its route's arguments; got" << arguments;
+    const TestMode oldMode = mode();
     arguments_ = arguments;
+    route_ = route.value_or(ExamRoute{});
     emit argumentsChanged();
+    if (mode() != oldMode)
+        emit modeChanged();
 }
 
-bool TestPageModel::isRecorded() const
+void TestPageModel::onStart()
 {
-    return arguments_.value(QStringLiteral("cards")).metaType() != QMetaType::fromType<ExamCards>();
-}
-
-void TestPageModel::setNavigator(QObject* navigator)
-{
-    if (navigator == navigator_)
-        return;
-    navigator_ = navigator;
-    emit navigatorChanged();
-}
-
-void TestPageModel::setAlertsProperty(QObject* presenter)
-{
-    if (setAlerts(presenter))
-        emit alertsChanged();
-}
-
-void TestPageModel::start()
-{
-    if (started_)
-        return;
-    started_ = true;
-    test_ = appState_->selectedTest();
-    const QVariant cards = arguments_.value(QStringLiteral("cards"));
-    if (cards.metaType() == QMetaType::fromType<ExamCards>()) {
-        _questions = cards.value<ExamCards>();
+    test_ = appState().selectedTest();
+    if (route_.cards) {
+        _questions = *route_.cards;
     } else if (test_) {
         try {
             _questions = test_->questions().values();
@@ -129,7 +88,7 @@ QStringList TestPageModel::imageSourcesOf(const QuestionPtr& question) const
 {
     if (!question || question->images().isEmpty())
         return {};
-    const QString directory = appState_->library().directory();
+    const QString directory = appState().library().directory();
     QStringList sources;
     for (const QString& image : question->images()) {
         // A missing or unsafe file keeps its cell, shown as the loader.
@@ -218,13 +177,8 @@ void TestPageModel::_showResults()
 {
     finished_ = true;
     emit runChanged();
-    if (Navigator* navigator = rootNavigator()) {
-        navigator->push(routes::examResult(), {{QStringLiteral("questions"), QVariant::fromValue(_answers)},
-                                       {QStringLiteral("mode"), QVariant::fromValue(mode_)},
-                                       {QStringLiteral("test"), QVariant::fromValue(test_)},
-                                       {QStringLiteral("typed"), typedAnswers_},
-                                       {QStringLiteral("recorded"), isRecorded()}});
-    }
+    if (Navigator* pages = navigator())
+        pages->push(routes::examResult({_answers, mode(), test_, typedAnswers_, isRecorded()}));
 }
 
 void TestPageModel::pause()
@@ -248,7 +202,7 @@ void TestPageModel::leave()
 {
     showConfirmationDialog(
         [self = QPointer(this)] {
-            if (Navigator* navigator = self ? self->rootNavigator() : nullptr)
+            if (Navigator* navigator = self ? self->navigator() : nullptr)
                 navigator->popUntil(routes::home());
         },
         {QStringLiteral(u"前の画面に戻りますか？"), kNotRecorded, QStringLiteral(u"戻る"), ConfirmationType::custom});
@@ -259,8 +213,8 @@ void TestPageModel::restart()
     showConfirmationDialog(
         [self = QPointer(this)] {
             // The same cards again: a run of missed cards stays one.
-            if (Navigator* navigator = self ? self->rootNavigator() : nullptr)
-                navigator->replace(routes::exam(self->mode_), self->arguments_);
+            if (Navigator* navigator = self ? self->navigator() : nullptr)
+                navigator->replace(routes::exam(self->route_));
         },
         {QStringLiteral(u"テストをやり直しますか？"), kNotRecorded, QStringLiteral(u"やり直す"),
          ConfirmationType::custom});
@@ -268,13 +222,13 @@ void TestPageModel::restart()
 
 void TestPageModel::exitPractice()
 {
-    if (Navigator* navigator = rootNavigator())
-        navigator->pop();
+    if (Navigator* pages = navigator())
+        pages->pop();
 }
 
 void TestPageModel::drawQuestion()
 {
-    const QuestionPtr question = generateRandomQuestion(mode_, _questions);
+    const QuestionPtr question = generateRandomQuestion(mode(), _questions);
     if (question) {
         _answers.append({question, false});
         typedAnswers_.append(QString());
@@ -299,14 +253,11 @@ QuestionPtr TestPageModel::currentQuestion() const
 
 TestPtr TestPageModel::currentTest() const
 {
+    if (!started())
+        return nullptr;
     // The switches are read again at every answer, as the selection holds them now.
-    const TestPtr& selected = appState_->selectedTest();
+    const TestPtr& selected = appState().selectedTest();
     return selected ? selected : test_;
-}
-
-Navigator* TestPageModel::rootNavigator() const
-{
-    return qobject_cast<Navigator*>(navigator_.data());
 }
 
 } // namespace rembrix

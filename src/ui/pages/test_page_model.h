@@ -1,37 +1,25 @@
 #pragma once
 
-#include "alert_mixin.h"
-#include "app_state.h"
 #include "exam/exam_answers.h"
 #include "exam/exam_mixin.h"
+#include "page_model.h"
+#include "routes.h"
 
-#include <QObject>
-#include <QPointer>
-#include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 namespace rembrix {
 
-class Navigator;
-
 // The state of a run on the test page: the pool, the answers so far, the misses and what the
-// page shows. The mode is set once, from the route; the run starts when QML has set it up.
-// A route argument "cards" (ExamCards) runs those cards instead of the whole test; such a run
-// is not recorded.
-class TestPageModel : public QObject, public QQmlParserStatus, public AlertMixin, public ExamMixin {
+// page shows. The route's arguments (an ExamRoute) give the mode and, for a run of some cards
+// only, those cards; such a run is not recorded. Both are set once, before the run starts.
+class TestPageModel : public PageModel, public ExamMixin {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QString mode READ modeName WRITE setModeName NOTIFY modeChanged)
     Q_PROPERTY(QVariantMap arguments READ arguments WRITE setArguments NOTIFY argumentsChanged)
     Q_PROPERTY(bool isRecorded READ isRecorded NOTIFY argumentsChanged)
-    Q_PROPERTY(QObject* navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
     // The window's application state; the process's own until one is given, before the start.
-    Q_PROPERTY(QObject* appState READ appStateObject WRITE setAppState NOTIFY appStateChanged)
-    Q_PROPERTY(QObject* alerts READ alerts WRITE setAlertsProperty NOTIFY alertsChanged)
 
     Q_PROPERTY(QString modeLabel READ modeLabel NOTIFY modeChanged)
     Q_PROPERTY(bool isLives READ isLives NOTIFY modeChanged)
@@ -60,29 +48,18 @@ class TestPageModel : public QObject, public QQmlParserStatus, public AlertMixin
 
 public:
     explicit TestPageModel(QObject* parent = nullptr);
-    explicit TestPageModel(AppState& appState, RandomSource random = {}, QObject* parent = nullptr);
+    explicit TestPageModel(RandomSource random, QObject* parent = nullptr);
 
-    QString modeName() const { return name(mode_); }
-    void setModeName(const QString& modeName);
-    TestMode mode() const { return mode_; }
+    TestMode mode() const { return route_.mode; }
     QVariantMap arguments() const { return arguments_; }
     void setArguments(const QVariantMap& arguments);
     // False for a run of some of the test's cards only.
-    bool isRecorded() const;
+    bool isRecorded() const { return route_.isRecorded(); }
 
-    QObject* appStateObject() const { return appState_; }
-    void setAppState(QObject* state);
-    QObject* navigator() const { return navigator_; }
-    void setNavigator(QObject* navigator);
-    void setAlertsProperty(QObject* presenter);
-
-    // Copies the selected test's cards into the pool and draws the first one. Runs once.
-    void start();
-
-    QString modeLabel() const { return label(mode_); }
-    bool isLives() const { return mode_ == TestMode::lives; }
-    bool isFull() const { return mode_ == TestMode::full; }
-    bool isPractice() const { return mode_ == TestMode::practice; }
+    QString modeLabel() const { return label(mode()); }
+    bool isLives() const { return mode() == TestMode::lives; }
+    bool isFull() const { return mode() == TestMode::full; }
+    bool isPractice() const { return mode() == TestMode::practice; }
     QString testTitle() const;
     bool hasQuestion() const { return currentQuestion() != nullptr; }
     QString questionText() const;
@@ -117,21 +94,19 @@ public:
     // Practice runs end only here, at once and without a trace.
     Q_INVOKABLE void exitPractice();
 
-    void classBegin() override {}
-    void componentComplete() override { start(); }
-
 signals:
     void modeChanged();
     void argumentsChanged();
-    void navigatorChanged();
-    void appStateChanged();
-    void alertsChanged();
     void runChanged();
     void isPausedChanged();
     void shouldShakeChanged();
     void announcementChanged();
     // The answer field should take the keyboard focus.
     void focusRequested();
+
+protected:
+    // Copies the selected test's cards (or the route's) into the pool and draws the first one.
+    void onStart() override;
 
 private:
     void _showNextQuestion();
@@ -143,15 +118,11 @@ private:
     QStringList imageSourcesOf(const QuestionPtr& question) const;
     QuestionPtr currentQuestion() const;
     TestPtr currentTest() const;
-    Navigator* rootNavigator() const;
 
-    AppState* appState_;
     QString announcement_;
-    TestMode mode_ = TestMode::full;
     QVariantMap arguments_;
-    QPointer<QObject> navigator_;
+    ExamRoute route_;
     TestPtr test_;
-    bool started_ = false;
     bool finished_ = false;
     // Looked up once per card drawn, not at every redraw.
     QStringList imageSources_;

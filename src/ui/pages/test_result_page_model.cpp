@@ -1,99 +1,40 @@
 #include "test_result_page_model.h"
 
-#include "routes.h"
 #include "alert_presenter.h"
-#include "app_state_access.h"
 #include "navigator.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
 #include <algorithm>
-#include <cmath>
 
 namespace rembrix {
 
 Q_LOGGING_CATEGORY(lcResultPage, "rembrix.resultpage")
 
-namespace {
-
-std::optional<TestMode> modeOf(const QVariant& value)
-{
-    if (value.metaType() == QMetaType::fromType<TestMode>())
-        return value.value<TestMode>();
-    // The map crosses QML on its way from the test page, which turns the enumeration into
-    // its number.
-    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::Double) {
-        const double number = value.toDouble();
-        if (number == std::trunc(number))
-            return testModeAt(std::int64_t(number));
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-TestResultPageModel::TestResultPageModel(QObject* parent)
-    : TestResultPageModel(processAppState().library(), parent)
-{
-}
-
-TestResultPageModel::TestResultPageModel(Library& library, QObject* parent)
-    : QObject(parent), library_(&library)
-{
-}
-
-// Set from QML before the page is complete, so before anything is saved.
-void TestResultPageModel::setAppState(QObject* state)
-{
-    auto* given = qobject_cast<AppState*>(state);
-    if (!given || given == appState_)
-        return;
-    appState_ = given;
-    library_ = &given->library();
-    emit appStateChanged();
-}
+TestResultPageModel::TestResultPageModel(QObject* parent) : PageModel(parent) {}
 
 void TestResultPageModel::setArguments(const QVariantMap& arguments)
 {
     // Read once, when the page is first built; later arguments change nothing.
-    if (isReady() || arguments == arguments_)
+    if (started() || arguments == arguments_)
         return;
     arguments_ = arguments;
     emit argumentsChanged();
 }
 
-void TestResultPageModel::setNavigator(QObject* navigator)
+void TestResultPageModel::onStart()
 {
-    if (navigator == navigator_)
-        return;
-    navigator_ = navigator;
-    emit navigatorChanged();
-}
-
-void TestResultPageModel::setAlertsProperty(QObject* presenter)
-{
-    if (setAlerts(presenter))
-        emit alertsChanged();
-}
-
-void TestResultPageModel::setUp()
-{
-    if (isReady())
-        return;
-    const QVariant questions = arguments_.value(QStringLiteral("questions"));
-    const std::optional<TestMode> mode = modeOf(arguments_.value(QStringLiteral("mode")));
-    if (questions.metaType() != QMetaType::fromType<ExamAnswers>() || !mode
-        || questions.value<ExamAnswers>().isEmpty()) {
-        qCWarning(lcResultPage) << "the result page needs \"questions\" and \"mode\"; got" << arguments_;
+    const std::optional<ExamResultRoute> result = routes::argumentsOf<ExamResultRoute>(arguments_);
+    if (!result || result->answers.isEmpty()) {
+        qCWarning(lcResultPage) << "the result page needs a finished run; got" << arguments_;
         return;
     }
-    _questions = questions.value<ExamAnswers>();
-    _mode = *mode;
-    // The test the run was taken from, as the test page passed it on.
-    test_ = arguments_.value(QStringLiteral("test")).value<TestPtr>();
-    recorded_ = arguments_.value(QStringLiteral("recorded"), true).toBool();
-    missed_ = MissedCard::of(_questions, arguments_.value(QStringLiteral("typed")).toStringList());
+    _questions = result->answers;
+    _mode = result->mode;
+    test_ = result->test;
+    recorded_ = result->recorded;
+    missed_ = MissedCard::of(_questions, result->typed);
     _initResults();
 }
 
@@ -117,8 +58,8 @@ void TestResultPageModel::startSaving()
     const QPointer<TestResultPageModel> self(this);
     // Continued on the application, which outlives every window: a continuation whose context
     // has gone would never finish.
-    (test_ ? ExamResultMixin::saveResult(_questions, test_, _mode, *library_)
-           : ExamResultMixin::saveResult(_questions, _mode, *library_))
+    (test_ ? ExamResultMixin::saveResult(_questions, test_, _mode, appState().library())
+           : ExamResultMixin::saveResult(_questions, _mode, appState().library()))
         .then(QCoreApplication::instance(), [presenter, self](bool stored) {
             if (self) {
                 self->saveOutcome_ = stored;
@@ -154,11 +95,11 @@ QVariantList TestResultPageModel::missedCards() const
 
 void TestResultPageModel::again()
 {
-    Navigator* navigator = rootNavigator();
-    if (!navigator)
+    Navigator* pages = navigator();
+    if (!pages)
         return;
     if (recorded_) {
-        navigator->replace(routes::exam(_mode));
+        pages->replace(routes::exam(_mode));
         return;
     }
     // A run of some cards goes again over the same cards.
@@ -167,32 +108,26 @@ void TestResultPageModel::again()
         if (!cards.contains(answer.question))
             cards.append(answer.question);
     }
-    navigator->replace(routes::exam(_mode), {{QStringLiteral("cards"), QVariant::fromValue(cards)}});
+    pages->replace(routes::exam({_mode, cards}));
 }
 
 void TestResultPageModel::repeatMissed()
 {
-    Navigator* navigator = rootNavigator();
-    if (!navigator || missed_.isEmpty())
+    Navigator* pages = navigator();
+    if (!pages || missed_.isEmpty())
         return;
     ExamCards cards;
     for (const MissedCard& missed : missed_)
         cards.append(missed.card);
-    navigator->replace(routes::exam(TestMode::full),
-                       {{QStringLiteral("cards"), QVariant::fromValue(cards)}});
+    pages->replace(routes::exam({TestMode::full, cards}));
 }
 
 void TestResultPageModel::close()
 {
     // One fresh home page and nothing under it: the pages of the run must not stay behind,
     // still listening to the state.
-    if (Navigator* navigator = rootNavigator())
-        navigator->reset(routes::home());
-}
-
-Navigator* TestResultPageModel::rootNavigator() const
-{
-    return qobject_cast<Navigator*>(navigator_.data());
+    if (Navigator* pages = navigator())
+        pages->reset(routes::home());
 }
 
 } // namespace rembrix

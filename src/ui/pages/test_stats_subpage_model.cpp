@@ -1,7 +1,5 @@
 #include "test_stats_subpage_model.h"
 
-#include "routes.h"
-#include "app_state_access.h"
 #include "model/store_error.h"
 #include "navigator.h"
 
@@ -16,42 +14,22 @@ namespace rembrix {
 
 Q_LOGGING_CATEGORY(lcStats, "rembrix.stats")
 
-TestStatsSubpageModel::TestStatsSubpageModel(QObject* parent) : TestStatsSubpageModel(processAppState(), parent) {}
+TestStatsSubpageModel::TestStatsSubpageModel(QObject* parent) : PageModel(parent) {}
 
-TestStatsSubpageModel::TestStatsSubpageModel(AppState& appState, QObject* parent)
-    : QObject(parent), appState_(appState), _test(appState.selectedTest())
+void TestStatsSubpageModel::onStart()
 {
-}
-
-void TestStatsSubpageModel::setNavigator(QObject* navigator)
-{
-    if (navigator == navigator_)
-        return;
-    navigator_ = navigator;
-    emit navigatorChanged();
-}
-
-void TestStatsSubpageModel::setAlertsProperty(QObject* presenter)
-{
-    if (setAlerts(presenter))
-        emit alertsChanged();
-}
-
-void TestStatsSubpageModel::start()
-{
-    if (started_)
-        return;
-    started_ = true;
+    _test = appState().selectedTest();
     // Bound to this object, so the listening ends with the subpage.
-    connect(&appState_, &AppState::selectedTestChanged, this, &TestStatsSubpageModel::_pushNewTestDetail);
+    connect(&appState(), &AppState::selectedTestChanged, this, &TestStatsSubpageModel::_pushNewTestDetail);
     if (!_test)
         return;
+    emit testChanged();
     // Continued on the application rather than on this subpage, which may be gone by the time
     // the records arrive: a continuation whose context has gone would never finish.
     // The runs' cards are counted by the store beside the records, rather than by loading
     // each run's two card sets: ten thousand runs would be twenty thousand reads.
-    QFuture<std::optional<AnswerCounts>> counts = appState_.library().getAnswerCounts(_test);
-    appState_.library().getAllRecords(_test).then(
+    QFuture<std::optional<AnswerCounts>> counts = appState().library().getAnswerCounts(_test);
+    appState().library().getAllRecords(_test).then(
         QCoreApplication::instance(),
         [self = QPointer(this), counts](std::optional<QList<RecordPtr>> records) mutable {
             counts.then(QCoreApplication::instance(),
@@ -63,7 +41,7 @@ void TestStatsSubpageModel::start()
                         });
         });
     // Counted by the store on its own thread, so that ten thousand runs keep the page quick.
-    appState_.library().getMostMissedQuestions(_test, kMostMissedShown).then(
+    appState().library().getMostMissedQuestions(_test, kMostMissedShown).then(
         QCoreApplication::instance(), [self = QPointer(this)](std::optional<std::vector<LinkCount>> counts) {
             if (self && counts)
                 self->showMostMissed(*counts);
@@ -95,12 +73,10 @@ void TestStatsSubpageModel::showMostMissed(const std::vector<LinkCount>& counts)
 
 void TestStatsSubpageModel::_pushNewTestDetail()
 {
-    const TestPtr& selected = appState_.selectedTest();
-    const bool same = selected && _test ? *selected == *_test : selected == _test;
-    if (same)
+    if (AppState::isSameTest(_test, appState().selectedTest()))
         return;
-    if (auto* navigator = qobject_cast<Navigator*>(navigator_.data()))
-        navigator->reset(routes::testHome());
+    if (Navigator* pages = navigator())
+        pages->reset(routes::testHome());
 }
 
 void TestStatsSubpageModel::showRecords(const QList<RecordPtr>& records, const AnswerCounts& counts)

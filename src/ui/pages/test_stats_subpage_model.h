@@ -1,36 +1,26 @@
 #pragma once
 
-#include "alert_mixin.h"
-#include "app_state.h"
 #include "exam/progress_series.h"
 #include "exam/record_mixin.h"
 #include "model/test_mode.h"
+#include "page_model.h"
 #include "store/link_count.h"
 #include "store/link_pair_count.h"
 
 #include <QHash>
-#include <QObject>
-#include <QPointer>
-#include <QQmlParserStatus>
 #include <QSizeF>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 namespace rembrix {
-
-class Navigator;
 
 // The stored runs of the selected test, read anew each time the subpage is built and split
 // into the full and lives columns. Follows the selection: another test sends the detail
 // navigator back to that test's home subpage.
-class TestStatsSubpageModel : public QObject, public QQmlParserStatus, public AlertMixin {
+class TestStatsSubpageModel : public PageModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QObject* navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
-    Q_PROPERTY(QObject* alerts READ alerts WRITE setAlertsProperty NOTIFY alertsChanged)
 
-    Q_PROPERTY(bool hasTest READ hasTest CONSTANT)
+    Q_PROPERTY(bool hasTest READ hasTest NOTIFY testChanged)
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY recordsChanged)
     Q_PROPERTY(QString fullLabel READ fullLabel CONSTANT)
     Q_PROPERTY(QString livesLabel READ livesLabel CONSTANT)
@@ -53,14 +43,6 @@ class TestStatsSubpageModel : public QObject, public QQmlParserStatus, public Al
 
 public:
     explicit TestStatsSubpageModel(QObject* parent = nullptr);
-    explicit TestStatsSubpageModel(AppState& appState, QObject* parent = nullptr);
-
-    QObject* navigator() const { return navigator_; }
-    void setNavigator(QObject* navigator);
-    void setAlertsProperty(QObject* presenter);
-
-    // Remembers the selected test, starts listening to the selection and reads the records.
-    void start();
 
     bool hasTest() const { return _test != nullptr; }
     bool isLoaded() const { return isLoaded_; }
@@ -84,16 +66,16 @@ public:
     // "c/c+i問" for one run: its right answers of all its cards.
     static QString countText(qsizetype right, qsizetype total);
 
-    void classBegin() override {}
-    void componentComplete() override { start(); }
-
 signals:
-    void navigatorChanged();
-    void alertsChanged();
+    void testChanged();
     void recordsChanged();
     void mostMissedChanged();
     void chartSizeChanged();
     void progressLinesChanged();
+
+protected:
+    // Remembers the selected test, starts listening to the selection and reads the records.
+    void onStart() override;
 
 private:
     void _pushNewTestDetail();
@@ -114,10 +96,7 @@ private:
     static QString axisDate(Instant instant);
     void showMostMissed(const std::vector<LinkCount>& counts);
 
-    AppState& appState_;
-    QPointer<QObject> navigator_;
     TestPtr _test;
-    bool started_ = false;
     bool isLoaded_ = false;
     QVariantList fullLines_;
     QVariantList livesLines_;

@@ -10,8 +10,8 @@ ApplicationWindow {
 
     readonly property StackNavigator navigator: rootNavigator.navigator
     readonly property PopupAlertPresenter alerts: alertPresenter
-    // Given by whoever loads the window with a library of its own; null means the process's.
-    property QtObject appState: null
+    // The application state every page works on, given by whoever loads the window.
+    required property QtObject appState
 
     objectName: "mainWindow"
     title: "Rembrix"

@@ -2,12 +2,13 @@
 // start of the program over the same documents folder.
 #include "first_start.h"
 
-#include "support/temporary_library.h"
-
 #include "app_setup.h"
 #include "app_state_access.h"
+#include "data/data_manager.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace rembrix;
@@ -32,7 +33,8 @@ const QList<Card> kCards = {
 class EndToEndTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TemporaryLibrary> library_;
+    // The program's own library, in the documents folder of a home of this test's own.
+    QTemporaryDir home_;
     std::unique_ptr<MainWindowHarness> app_;
 
     // Pages stay on the root stack below the one on top, so look on the top page first;
@@ -41,7 +43,7 @@ class EndToEndTest : public QObject {
     {
         QQuickItem* item = nullptr;
         QTest::qWaitFor([&] {
-            auto* top = app_->find(u"rootNavigator"_qs)->property("currentItem").value<QQuickItem*>();
+            QQuickItem* top = app_->currentPage();
             item = top ? findItem(top, objectName) : nullptr;
             if (!item)
                 item = app_->find(objectName);
@@ -91,7 +93,7 @@ class EndToEndTest : public QObject {
     // detail pane; only then does it take clicks.
     void settleDetailPane()
     {
-        auto* top = app_->find(u"rootNavigator"_qs)->property("currentItem").value<QQuickItem*>();
+        QQuickItem* top = app_->currentPage();
         QObject* home = top ? top->findChild<QObject*>(u"homePageModel"_qs) : nullptr;
         QVERIFY(home);
         QTRY_COMPARE(home->property("status").toString(), u"Loaded"_qs);
@@ -116,9 +118,8 @@ class EndToEndTest : public QObject {
 private slots:
     void initTestCase()
     {
-        library_ = std::make_unique<TemporaryLibrary>();
-        QVERIFY(library_->isValid());
-        prepareApplication();
+        prepareApplicationIn(home_);
+        QCOMPARE(DataManager::_localPath(), QDir(home_.path()).filePath(u"Documents"_qs));
     }
 
     void aNewUsersFirstTestIsKeptAcrossARestart()

@@ -2,10 +2,9 @@
 // people who review the look. Usage: rembrix_screenshots <output folder> <gallery qml>
 #include "alert_texts.h"
 #include "app_setup.h"
-#include "app_state_access.h"
 #include "popup_alert_presenter.h"
 #include "stack_navigator.h"
-#include "support/temporary_library.h"
+#include "support/scratch_library.h"
 #include "support/home_fixture.h"
 #include "support/ui_harness.h"
 #include "test_page_model.h"
@@ -69,7 +68,7 @@ QString drawCardImage(const QString& documents)
 
 QQuickItem* currentPage(testing::MainWindowHarness& app)
 {
-    return app.find(QStringLiteral("rootNavigator"))->property("currentItem").value<QQuickItem*>();
+    return app.currentPage();
 }
 
 // Answers the card on screen right or wrong, as a user would type it.
@@ -80,10 +79,10 @@ void answer(testing::MainWindowHarness& app, bool right)
     QTest::keyClick(app.window(), Qt::Key_Return);
 }
 
-bool saveExamScreens(testing::MainWindowHarness& app, testing::TemporaryLibrary& library, const QDir& folder)
+bool saveExamScreens(testing::MainWindowHarness& app, testing::ScratchLibrary& library, const QDir& folder)
 {
     bool ok = true;
-    const QString image = drawCardImage(library.documents());
+    const QString image = drawCardImage(library.documents.path());
     const TestPtr test = library.addSelectedTest(
         QStringLiteral(u"英単語 第一章"),
         {{QStringLiteral(u"りんご"), QStringLiteral(u"apple")},
@@ -95,15 +94,15 @@ bool saveExamScreens(testing::MainWindowHarness& app, testing::TemporaryLibrary&
         qWarning() << "could not store the sample test for the runs";
         return false;
     }
-    auto* root = app.find(QStringLiteral("rootNavigator"))->property("navigator").value<StackNavigator*>();
+    StackNavigator* root = app.rootNavigator();
 
-    root->push(QStringLiteral("/exams/full"));
+    root->push(routes::exam(TestMode::full));
     QTest::qWait(600);
     answer(app, true);
     answer(app, false);
     ok &= save(app.window(), folder, QStringLiteral("exam_full_answer_shown"));
 
-    root->replace(QStringLiteral("/exams/lives"));
+    root->replace(routes::exam(TestMode::lives));
     QTest::qWait(600);
     for (bool right : {false, true, true, false, true})
         answer(app, right);
@@ -111,7 +110,7 @@ bool saveExamScreens(testing::MainWindowHarness& app, testing::TemporaryLibrary&
     testing::click(testing::findItem(currentPage(app), QStringLiteral("pauseButton")));
     ok &= save(app.window(), folder, QStringLiteral("exam_lives_paused"));
 
-    root->replace(QStringLiteral("/exams/practice"));
+    root->replace(routes::exam(TestMode::practice));
     QTest::qWait(600);
     // Until the card with the picture comes up, as it will in an endless run.
     for (int tries = 0; tries < 50 && currentPage(app)->findChild<TestPageModel*>()->imageSources().isEmpty(); ++tries)
@@ -124,25 +123,17 @@ bool saveExamScreens(testing::MainWindowHarness& app, testing::TemporaryLibrary&
         fullRun.append({cards[i], i != 1});
     QStringList typed(fullRun.size());
     typed[1] = QStringLiteral("ちがう答え");
-    root->replace(QStringLiteral("/exams/result"),
-                  {{QStringLiteral("questions"), QVariant::fromValue(fullRun)},
-                   {QStringLiteral("mode"), QVariant::fromValue(TestMode::full)},
-                   {QStringLiteral("typed"), typed}});
+    root->replace(routes::examResult({fullRun, TestMode::full, nullptr, typed}));
     ok &= save(app.window(), folder, QStringLiteral("result_full"));
 
     // A run of the missed cards alone, which is not recorded.
-    root->replace(QStringLiteral("/exams/result"),
-                  {{QStringLiteral("questions"), QVariant::fromValue(ExamAnswers{{cards[1], true}})},
-                   {QStringLiteral("mode"), QVariant::fromValue(TestMode::full)},
-                   {QStringLiteral("recorded"), false}});
+    root->replace(routes::examResult({ExamAnswers{{cards[1], true}}, TestMode::full, nullptr, {}, false}));
     ok &= save(app.window(), folder, QStringLiteral("result_missed_cards_run"));
 
     ExamAnswers livesRun;
     for (int i = 0; i < 12; ++i)
         livesRun.append({cards[std::size_t(i) % cards.size()], i % 3 != 2});
-    root->replace(QStringLiteral("/exams/result"),
-                  {{QStringLiteral("questions"), QVariant::fromValue(livesRun)},
-                   {QStringLiteral("mode"), QVariant::fromValue(TestMode::lives)}});
+    root->replace(routes::examResult({livesRun, TestMode::lives}));
     ok &= save(app.window(), folder, QStringLiteral("result_lives"));
 
     // Some older runs beside the two just stored, then the test's statistics.
@@ -225,8 +216,6 @@ int main(int argc, char* argv[])
         qWarning("usage: rembrix_screenshots <output folder> <gallery qml>");
         return 2;
     }
-    // The runs and cards shown below live in a library of their own, never the user's.
-    testing::TemporaryLibrary library;
     QDir folder(QString::fromLocal8Bit(argv[1]));
     folder.mkpath(QStringLiteral("."));
     bool ok = true;
@@ -287,14 +276,15 @@ int main(int argc, char* argv[])
     ok &= save(app.window(), folder, QStringLiteral("dialog_title_rename"));
     closeDialogs(app);
 
-    // The runs use the program's own state, kept in the temporary library above. Only one
-    // store named "default" may be open in a process, so the sample library closes first.
+    // The runs get a library of their own. Only one store named "default" may be open in a
+    // process, so the sample library closes first.
     window.app.reset();
     window.library.close();
-    testing::MainWindowHarness examApp(&processAppState());
+    testing::ScratchLibrary runs;
+    testing::MainWindowHarness examApp(runs.state.get());
     if (!examApp.loaded())
         qWarning() << "the window for the runs did not load";
-    ok &= examApp.loaded() && saveExamScreens(examApp, library, folder);
+    ok &= examApp.loaded() && saveExamScreens(examApp, runs, folder);
 
     QQuickView gallery;
     prepareEngine(*gallery.engine());

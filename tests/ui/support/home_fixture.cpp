@@ -49,11 +49,9 @@ bool HomeWindow::clickItem(const QString& objectName, int timeoutMs) const
     QQuickItem* item = waitFor(objectName, timeoutMs);
     if (!item)
         return false;
-    // Lets a pressed button's dip and lock settle before the next press.
-    QTest::qWait(20);
     click(item);
-    QTest::qWait(150);
-    return true;
+    // The next press must not land on a button still locked by this one.
+    return waitForButtonsToUnlock(app->window());
 }
 
 bool HomeWindow::clickIn(QQuickItem* within, const QString& objectName) const
@@ -62,8 +60,7 @@ bool HomeWindow::clickIn(QQuickItem* within, const QString& objectName) const
     if (!item)
         return false;
     click(item);
-    QTest::qWait(150);
-    return true;
+    return waitForButtonsToUnlock(app->window());
 }
 
 QQuickItem* HomeWindow::row(const QString& listName, int position) const
@@ -86,6 +83,18 @@ static QStringList routesOf(QQuickItem* view)
 {
     auto* navigator = view ? view->property("navigator").value<StackNavigator*>() : nullptr;
     return navigator ? navigator->routeStack() : QStringList();
+}
+
+bool HomeWindow::waitAtRest(int timeoutMs) const
+{
+    return QTest::qWaitFor([this] {
+        for (const char* name : {"rootNavigator", "testDetailNavigator"}) {
+            const QQuickItem* stack = find(QString::fromLatin1(name));
+            if (stack && stack->property("busy").toBool())
+                return false;
+        }
+        return true;
+    }, timeoutMs);
 }
 
 QStringList HomeWindow::detailRoutes() const { return routesOf(find(QStringLiteral("testDetailNavigator"))); }

@@ -10,11 +10,7 @@
 
 namespace rembrix::testing {
 
-struct SeedCard {
-    QString question;
-    QString answer;
-    QStringList images = {};
-};
+using SeedCard = ScratchLibrary::Card;
 
 struct SeedTest {
     QString title;
@@ -44,6 +40,8 @@ public:
     // The delegate of that position in the named list, made visible first.
     QQuickItem* row(const QString& listName, int position) const;
     QObject* pageModel(const QString& name) const;
+    // Waits until neither the window's stack nor the detail pane's is moving a page.
+    bool waitAtRest(int timeoutMs = 5000) const;
     // Route names on the detail pane's stack.
     QStringList detailRoutes() const;
     QStringList rootRoutes() const;

@@ -2,8 +2,12 @@
 
 #include "app_state.h"
 #include "data/library.h"
+#include "model/question.h"
+#include "model/record.h"
+#include "model/test.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFutureWatcher>
@@ -15,7 +19,7 @@
 namespace rembrix::testing {
 
 // A library of a test's own in a fresh temporary folder, with an application state over it;
-// the program's own library is not touched.
+// the program's own library is not touched. Every UI test works on one.
 struct ScratchLibrary {
     QTemporaryDir documents;
     std::unique_ptr<Library> library;
@@ -37,6 +41,18 @@ struct ScratchLibrary {
     void close();
 
     QString filePath(const QString& name) const { return QDir(documents.path()).filePath(name); }
+
+    struct Card {
+        QString question;
+        QString answer;
+        QStringList images = {};
+    };
+    // A new test with these cards, stored and added to the application state, then selected;
+    // null when a write failed.
+    TestPtr addSelectedTest(const QString& title, const QList<Card>& cards, TestFlags flags = {});
+    // A stored run of `test` taken at that local time, `correct` and `incorrect` cards linked.
+    bool addRecord(const TestPtr& test, std::int64_t mode, const QDateTime& localTime,
+                   const QList<QuestionPtr>& correct, const QList<QuestionPtr>& incorrect);
 };
 
 // Runs the event loop until `future` has finished and gives its result.
@@ -54,20 +70,6 @@ T awaitResult(QFuture<T> future, int timeoutMs = 30000)
     }
     if constexpr (!std::is_void_v<T>)
         return future.isFinished() ? future.result() : T{};
-}
-
-inline void ScratchLibrary::close()
-{
-    // Work still under way reports to the state through queued calls: it all ends first, or
-    // a chain would be cut while its next step waits for the state that is gone.
-    for (int round = 0; library && round < 4; ++round) {
-        if (state)
-            state->finishBackups();
-        awaitResult(library->getAllTests());
-        QCoreApplication::processEvents();
-    }
-    state.reset();
-    library.reset();
 }
 
 } // namespace rembrix::testing

@@ -1,10 +1,14 @@
 #include "ui_harness.h"
 
 #include "app_setup.h"
+#include "stack_navigator.h"
 #include "support/scratch_library.h"
 
 #include <QKeyEvent>
+#include <QQuickWindow>
 #include <QTest>
+
+#include <algorithm>
 
 namespace rembrix::testing {
 
@@ -32,12 +36,31 @@ MainWindowHarness::MainWindowHarness(QObject* appState) : engine_(std::make_uniq
 // The window goes before the library its pages use.
 MainWindowHarness::~MainWindowHarness() { engine_.reset(); }
 
+void prepareApplicationIn(const QTemporaryDir& home)
+{
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toLocal8Bit());
+    prepareApplication();
+}
+
 QQuickItem* MainWindowHarness::find(const QString& objectName, bool visibleOnly) const
 {
     return window_ ? findItem(window_->contentItem()->parentItem() ? window_->contentItem()->parentItem()
                                                                    : window_->contentItem(),
                               objectName, visibleOnly)
                    : nullptr;
+}
+
+StackNavigator* MainWindowHarness::rootNavigator() const
+{
+    const QQuickItem* stack = rootStack();
+    return stack ? stack->property("navigator").value<StackNavigator*>() : nullptr;
+}
+
+QQuickItem* MainWindowHarness::currentPage() const
+{
+    const QQuickItem* stack = rootStack();
+    return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
 }
 
 QQuickItem* findItem(QQuickItem* root, const QString& objectName, bool visibleOnly)
@@ -61,6 +84,24 @@ void click(QQuickItem* item)
 {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+static bool anyButtonLocked(const QQuickItem* item)
+{
+    // A button's `_isReady` is false from its tap until its lock runs out.
+    const QVariant ready = item->property("_isReady");
+    if (ready.isValid() && !ready.toBool())
+        return true;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), anyButtonLocked);
+}
+
+bool waitForButtonsToUnlock(QQuickWindow* window, int timeoutMs)
+{
+    QQuickItem* root = window->contentItem();
+    if (root->parentItem())
+        root = root->parentItem();
+    return QTest::qWaitFor([root] { return !anyButtonLocked(root); }, timeoutMs);
 }
 
 void typeText(QWindow* window, const QString& text)

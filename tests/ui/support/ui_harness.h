@@ -4,8 +4,13 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
+
+namespace rembrix {
+class StackNavigator;
+}
 
 namespace rembrix::testing {
 
@@ -26,6 +31,11 @@ public:
     // The first item with that objectName, searched through the visual tree (so popups in the
     // overlay are found too); nullptr if none is visible under that name.
     QQuickItem* find(const QString& objectName, bool visibleOnly = true) const;
+    // The window's stack of pages, its navigator and the page on top of it.
+    QQuickItem* rootStack() const { return find(QStringLiteral("rootNavigator")); }
+    StackNavigator* rootNavigator() const;
+    QQuickItem* currentPage() const;
+
     template <typename T>
     T* object(const QString& objectName) const
     {
@@ -38,12 +48,20 @@ private:
     QQuickWindow* window_ = nullptr;
 };
 
+// Points HOME, and the settings folder under it, at `home`, so that nothing a test does reaches
+// the documents folder of whoever runs it; then prepares the application as the program does.
+void prepareApplicationIn(const QTemporaryDir& home);
+
 QQuickItem* findItem(QQuickItem* root, const QString& objectName, bool visibleOnly = true);
 
 // Clicks the middle of an item, in window coordinates.
 void click(QQuickItem* item);
 // The item's rectangle in window coordinates.
 QRectF rectInWindow(const QQuickItem* item);
+
+// Waits until no button in the window is locked after a tap (a locked button ignores taps,
+// so that a double click cannot run its action twice).
+bool waitForButtonsToUnlock(QQuickWindow* window, int timeoutMs = 2000);
 
 // Types text into the window's focus item, one key event per character (any script).
 void typeText(QWindow* window, const QString& text);

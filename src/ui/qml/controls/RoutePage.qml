@@ -4,7 +4,7 @@ import Rembrix
 
 // Base of every page that a RouteStackView shows. The view hands each page its route name,
 // the route's arguments, its own navigator, the window's root navigator, the window's alert
-// presenter and the application state (null: the process's own).
+// presenter and the application state.
 FocusScope {
     id: root
 

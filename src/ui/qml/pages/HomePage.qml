@@ -10,6 +10,9 @@ RoutePage {
 
     objectName: "homePage"
 
+    // The page's own model, which the list of tests serves.
+    readonly property HomePageModel pageModel: model
+
     // Back from a run or anything else pushed over it, the keys are in the list again.
     mainControl: panes.item ? panes.item.listing.list : null
 
@@ -82,8 +85,7 @@ RoutePage {
                 y: 20
                 width: 220
                 height: parent.height - 40
-                appState: root.appState
-                alerts: root.alerts
+                page: root.pageModel
                 onOpenRequested: root.focusFirstIn(detail.currentItem)
             }
 

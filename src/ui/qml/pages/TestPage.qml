@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Rembrix
 
 // Routes "/exams/lives", "/exams/full" and "/exams/practice": one run of the selected test, or
-// of the cards its arguments name. The mode comes from the route name; everything else from
-// the page's state.
+// of the cards its arguments name. The mode and the cards come with the route's arguments;
+// everything else from the page's state.
 RoutePage {
     id: root
 
@@ -41,7 +41,6 @@ RoutePage {
     TestPageModel {
         id: run
         objectName: "testPageModel"
-        mode: root.routeName.slice("/exams/".length)
         arguments: root.routeArguments
         navigator: root.navigator
         alerts: root.alerts

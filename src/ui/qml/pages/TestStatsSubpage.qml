@@ -14,6 +14,7 @@ RoutePage {
         objectName: "testStatsSubpageModel"
         navigator: root.navigator
         alerts: root.alerts
+        appState: root.appState
         chartSize: chart.plotSize
     }
 

@@ -9,8 +9,8 @@ import Rembrix
 Rectangle {
     id: root
 
-    property alias appState: listModel.appState
-    property alias alerts: listModel.alerts
+    // The home page's model: the list takes its application state and dialogs.
+    property alias page: listModel.page
     readonly property TestListingModel model: listModel
     readonly property Item list: list
 
@@ -69,8 +69,8 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 10
-        appState: root.appState
-        alerts: root.alerts
+        appState: root.page ? root.page.appState : null
+        alerts: root.page ? root.page.alerts : null
         canExport: listModel.selectedIndex >= 0 && !listModel.inEditMode
     }
 
@@ -179,7 +179,7 @@ Rectangle {
                 width: parent.width - 20
                 index: row.index
                 inEditMode: listModel.inEditMode
-                alerts: root.alerts
+                alerts: root.page ? root.page.alerts : null
                 transform: Translate { y: list.dragIndex === row.index ? list.dragOffset : 0 }
                 onDragStarted: (index) => list.startDrag(index)
                 onDragMoved: (sceneY) => list.moveDrag(sceneY)
