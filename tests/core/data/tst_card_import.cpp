@@ -1,6 +1,8 @@
 #include "../support/await.h"
 #include "../support/titles.h"
 #include "../support/capture_stdout.h"
+#include "../support/contents_of.h"
+#include "../support/write_file.h"
 
 #include "app_state.h"
 #include "data/backups.h"
@@ -22,22 +24,12 @@
 using namespace rembrix;
 using rembrix::testing::await;
 using rembrix::testing::captureStdout;
+using rembrix::testing::contentsOf;
+using rembrix::testing::writeFile;
 
 namespace {
 
 using rembrix::testing::titlesOf;
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList textsOf(const std::vector<QuestionPtr>& cards)
 {

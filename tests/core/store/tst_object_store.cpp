@@ -1,4 +1,6 @@
 #include "../support/await.h"
+#include "../support/contents_of.h"
+#include "../support/write_file.h"
 
 #include "data/library.h"
 #include "model/store_error.h"
@@ -16,6 +18,8 @@
 #include <sqlite3.h>
 
 using namespace rembrix;
+using rembrix::testing::contentsOf;
+using rembrix::testing::writeFile;
 
 namespace {
 
@@ -53,19 +57,6 @@ std::vector<CollectionDescription> formerDescriptions()
 enum class FileAtPath { missing, emptyFile, emptyDatabase, foreignDatabase, foreignWalDatabase,
                         foreignWalDatabaseWithLog, notADatabase, existingStore };
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void createForeignDatabase(const QString& path, bool wal, bool keepLog)
 {
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -84,7 +75,7 @@ void craft(FileAtPath kind, const QString& path)
 {
     switch (kind) {
     case FileAtPath::missing: return;
-    case FileAtPath::emptyFile: writeFile(path, {}); return;
+    case FileAtPath::emptyFile: QVERIFY(writeFile(path, {})); return;
     case FileAtPath::emptyDatabase: {
         SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec("PRAGMA user_version=0; VACUUM"); // a header page and no tables
@@ -93,7 +84,7 @@ void craft(FileAtPath kind, const QString& path)
     case FileAtPath::foreignDatabase: createForeignDatabase(path, false, false); return;
     case FileAtPath::foreignWalDatabase: createForeignDatabase(path, true, false); return;
     case FileAtPath::foreignWalDatabaseWithLog: createForeignDatabase(path, true, true); return;
-    case FileAtPath::notADatabase: writeFile(path, QByteArray("plain notes\n").repeated(500)); return;
+    case FileAtPath::notADatabase: QVERIFY(writeFile(path, QByteArray("plain notes\n").repeated(500))); return;
     case FileAtPath::existingStore: {
         ObjectStore store(path, Store::descriptions(), ObjectStore::Access::readWrite);
         return;
@@ -224,8 +215,8 @@ private slots:
         QFile::remove(path() + "-wal");
         QFile::remove(path() + "-shm");
         craft(kind, path());
-        const QByteArray before = contentOf(path());
-        const QByteArray logBefore = contentOf(path() + "-wal");
+        const QByteArray before = contentsOf(path());
+        const QByteArray logBefore = contentsOf(path() + "-wal");
 
         bool opened = false;
         try {
@@ -236,8 +227,8 @@ private slots:
         }
         QCOMPARE(opened, accepted);
         if (!accepted) {
-            QCOMPARE(contentOf(path()), before);
-            QCOMPARE(contentOf(path() + "-wal"), logBefore);
+            QCOMPARE(contentsOf(path()), before);
+            QCOMPARE(contentsOf(path() + "-wal"), logBefore);
         }
     }
 
@@ -329,12 +320,12 @@ private slots:
         QCOMPARE(dataVersion() != beforeFirst, firstOpeningWrites);
 
         const auto beforeSecond = dataVersion();
-        const QByteArray fileBefore = contentOf(path());
-        const QByteArray logBefore = contentOf(path() + "-wal");
+        const QByteArray fileBefore = contentsOf(path());
+        const QByteArray logBefore = contentsOf(path() + "-wal");
         { ObjectStore second(path(), Store::descriptions(), ObjectStore::Access::readWrite); }
         QCOMPARE(dataVersion(), beforeSecond);
-        QCOMPARE(contentOf(path()), fileBefore);
-        QCOMPARE(contentOf(path() + "-wal"), logBefore);
+        QCOMPARE(contentsOf(path()), fileBefore);
+        QCOMPARE(contentsOf(path() + "-wal"), logBefore);
 
         // The rows read as described.
         const IndexDescription& described = testCollection().description.indexes.front();

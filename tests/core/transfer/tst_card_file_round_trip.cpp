@@ -1,4 +1,6 @@
 #include "../support/transfer_cards.h"
+#include "../support/contents_of.h"
+#include "../support/write_file.h"
 
 #include "transfer/card_file_importer.h"
 #include "transfer/delimited_text_writer.h"
@@ -11,6 +13,8 @@
 #include <QTest>
 
 using namespace rembrix;
+using rembrix::testing::contentsOf;
+using rembrix::testing::writeFile;
 
 Q_DECLARE_METATYPE(QList<TransferCard>)
 
@@ -65,18 +69,6 @@ QList<TransferCard> awkwardCards()
         {"😀 emoji 🐕‍🦺", "👍🏽"},
         {"\"", "<b>&amp;</b>"},
     });
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
