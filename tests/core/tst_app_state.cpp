@@ -1,7 +1,6 @@
+#include "support/add_tests.h"
 #include "support/await.h"
-
-#include "app_state.h"
-#include "data/library.h"
+#include "support/library_with_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +9,9 @@
 #include <QTest>
 
 using namespace rembrix;
+using rembrix::testing::addTests;
 using rembrix::testing::await;
+using rembrix::testing::LibraryWithState;
 using State = AppState::EditingState;
 using Action = AppState::EditingAction;
 using Type = AppState::EditingType;
@@ -31,36 +32,23 @@ class AppStateTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> documents_;
-    std::unique_ptr<Library> library_;
-    std::unique_ptr<AppState> state_;
+    std::unique_ptr<LibraryWithState> opened_;
 
-    AppState& state() { return *state_; }
+    AppState& state() { return opened_->state(); }
 
     // A fresh library and state over the same directory, as after a restart.
-    void restart()
-    {
-        state_.reset();
-        library_ = std::make_unique<Library>([this] { return documents_->path(); }, "default");
-        state_ = std::make_unique<AppState>(*library_);
-    }
-
-    void addTests(const QStringList& titles)
-    {
-        for (const QString& title : titles)
-            QVERIFY(await(state().addTest(std::make_shared<Test>(state().allTests().size(), title))));
-    }
+    void restart() { opened_->reopen(); }
 
 private slots:
     void init()
     {
         documents_ = std::make_unique<QTemporaryDir>();
-        restart();
+        opened_ = std::make_unique<LibraryWithState>(documents_->path());
     }
 
     void cleanup()
     {
-        state_.reset();
-        library_.reset();
+        opened_.reset();
     }
 
     void editingTransitions_data()
@@ -135,7 +123,7 @@ private slots:
 
     void addFetchAndDeleteKeepOrdersDense()
     {
-        addTests({"a", "b", "c"});
+        addTests(state(), {"a", "b", "c"});
         QVERIFY(state().selectedTest() == nullptr); // adding selects nothing
         QCOMPARE(titlesOf(state().allTests()), (QStringList{"a:0", "b:1", "c:2"}));
 
@@ -150,7 +138,7 @@ private slots:
 
     void savingTheEditedListRenamesAndReorders()
     {
-        addTests({"a", "b", "c"});
+        addTests(state(), {"a", "b", "c"});
         QList<EditingTest> edited = state().getEditingCopy();
         QCOMPARE(edited.size(), 3);
         QCOMPARE(edited[2].title, "c");
@@ -173,7 +161,7 @@ private slots:
 
     void aFailedSaveStopsButLosesNoTest()
     {
-        addTests({"a", "b", "c"});
+        addTests(state(), {"a", "b", "c"});
         QList<EditingTest> edited = state().getEditingCopy();
         edited[1].title = QString(17 * 1024 * 1024, 'x'); // too large to store
         edited[2].title = "C";
@@ -188,7 +176,7 @@ private slots:
 
     void aFailedSaveOfAReorderedListChangesNothing()
     {
-        addTests({"a", "b", "c"});
+        addTests(state(), {"a", "b", "c"});
         QList<EditingTest> edited = state().getEditingCopy();
         edited.move(2, 0);
         edited[2].title = QString(17 * 1024 * 1024, 'x'); // too large to store, after c and a
@@ -202,7 +190,7 @@ private slots:
 
     void aRenameDuringListEditingSurvivesTheListSave()
     {
-        addTests({"a", "b"});
+        addTests(state(), {"a", "b"});
         QList<EditingTest> edited = state().getEditingCopy();
         // Renamed on its settings page while the list is in edit mode.
         state().allTests().at(1)->setTitle("B");
@@ -218,7 +206,7 @@ private slots:
 
     void theSelectionFollowsAReload()
     {
-        addTests({"a", "b"});
+        addTests(state(), {"a", "b"});
         const TestPtr old = state().allTests().at(1);
         state().setSelectedTest(old);
         QSignalSpy selectionChanged(&state(), &AppState::selectedTestChanged);
@@ -244,14 +232,14 @@ private slots:
 
     void ordersStayUniqueAfterAFailedRenumbering()
     {
-        addTests({"a", "b", "c"});
+        addTests(state(), {"a", "b", "c"});
         // The renumbering after the deletion fails: c cannot be written any more.
         state().allTests().at(2)->setTitle(QString(17 * 1024 * 1024, 'x'));
         QVERIFY(!await(state().deleteTest(state().allTests().at(0))));
         QCOMPARE(state().allTests().size(), 2);
         QCOMPARE(state().allTests().at(1)->order(), 2); // still what the store holds
         state().allTests().at(1)->setTitle("c");
-        addTests({"d"});
+        addTests(state(), {"d"});
 
         restart();
         QVERIFY(await(state().fetchTests()));
@@ -260,7 +248,7 @@ private slots:
 
     void storeFailuresComeBackAsFalse()
     {
-        state_.reset();
+        opened_->close();
         QFile notAStore(QDir(documents_->path()).filePath("default.rembrix"));
         QVERIFY(notAStore.open(QIODevice::WriteOnly) && notAStore.write(QByteArray(4096, 'x')) == 4096);
         notAStore.close();
