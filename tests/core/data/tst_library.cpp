@@ -392,7 +392,7 @@ private slots:
         const ObjectId brokenId = await(store->read([test](ObjectStore& objects) {
             const SlotOffsets layout = objects.slotOffsets("Question");
             ByteWriter writer(layout);
-            _questionSerialize(Question("a", {}, 1, "\u00e9"), writer, layout);
+            questionCollection().serialize(Question("a", {}, 1, "\u00e9"), writer, layout);
             QByteArray bytes = writer.takeBytes();
             bytes.replace("\xC3\xA9", "\xC3\x28"); // no longer UTF-8
             ObjectId id = 0;

@@ -120,7 +120,7 @@ private slots:
         const SlotOffsets layout = newer.slotOffsets("Question");
         const auto objects = newer.readAll("Question");
         QCOMPARE(objects.size(), 1);
-        const auto card = _questionDeserialize(1, ByteReader(objects[0].bytes), layout);
+        const auto card = questionCollection().deserialize(1, ByteReader(objects[0].bytes), layout);
         QCOMPARE(card->answer(), "answer");
         QCOMPARE(card->question(), "question");
         QCOMPARE(card->order(), 5);
@@ -139,7 +139,7 @@ private slots:
             Test test(3, "自己記述");
             const SlotOffsets layout = store.slotOffsets("Test");
             ByteWriter writer(layout);
-            _testSerialize(test, writer, layout);
+            testCollection().serialize(test, writer, layout);
             store.inTransaction([&] { store.put("Test", 7, writer.takeBytes()); });
         }
         // Decode the title with nothing but what the file says about the layout.
@@ -164,7 +164,7 @@ private slots:
         ObjectStore store(path(), Store::descriptions(), ObjectStore::Access::readWrite);
         const SlotOffsets testLayout = store.slotOffsets("Test");
         ByteWriter writer(testLayout);
-        _testSerialize(Test(0, "t"), writer, testLayout);
+        testCollection().serialize(Test(0, "t"), writer, testLayout);
         const QByteArray testBytes = writer.takeBytes();
         const LinkAddress questionsOfTest{"Test", "Question", "questions"};
         const LinkAddress correctOfRecord{"Record", "Question", "correctQuestions"};
@@ -173,12 +173,12 @@ private slots:
             for (ObjectId id : {1, 2}) {
                 const SlotOffsets layout = store.slotOffsets("Question");
                 ByteWriter card(layout);
-                _questionSerialize(Question("a", {}, 0, "q"), card, layout);
+                questionCollection().serialize(Question("a", {}, 0, "q"), card, layout);
                 store.put("Question", id, card.takeBytes());
             }
             const SlotOffsets recordLayout = store.slotOffsets("Record");
             ByteWriter record(recordLayout);
-            _recordSerialize(Record(0, currentInstant()), record, recordLayout);
+            recordCollection().serialize(Record(0, currentInstant()), record, recordLayout);
             store.put("Record", 1, record.takeBytes());
             store.changeLinks({questionsOfTest, 1, {1, 2}, {}, false});
             store.changeLinks({correctOfRecord, 1, {1, 2}, {}, false});
@@ -239,7 +239,7 @@ private slots:
         const auto testBytes = [&](const QString& title) {
             const SlotOffsets layout = first.slotOffsets("Test");
             ByteWriter writer(layout);
-            _testSerialize(Test(0, title), writer, layout);
+            testCollection().serialize(Test(0, title), writer, layout);
             return writer.takeBytes();
         };
         ObjectId firstId = 0;
@@ -262,7 +262,7 @@ private slots:
         }));
         QStringList titles;
         for (const StoredObject& object : first.readAll("Test"))
-            titles << _testDeserialize(object.id, ByteReader(object.bytes), first.slotOffsets("Test"))->title();
+            titles << testCollection().deserialize(object.id, ByteReader(object.bytes), first.slotOffsets("Test"))->title();
         QCOMPARE(titles, (QStringList{"first", "second"}));
     }
 
@@ -273,7 +273,7 @@ private slots:
             ObjectStore store(path(), Store::descriptions(), ObjectStore::Access::readWrite);
             const SlotOffsets layout = store.slotOffsets("Question");
             ByteWriter card(layout);
-            _questionSerialize(Question("a", {}, 0, "q"), card, layout);
+            questionCollection().serialize(Question("a", {}, 0, "q"), card, layout);
             // Left behind by a crash: the card still names test 2, which is not stored.
             store.inTransaction([&] {
                 store.put("Question", 1, card.takeBytes());
@@ -360,7 +360,7 @@ private slots:
             wider.staticSize = newer + 15;
             ByteWriter writer(wider);
             writer.writeString(newer + 9, "from a newer build"); // its entry comes before ours
-            _testSerialize(Test(0, "old title"), writer, wider);
+            testCollection().serialize(Test(0, "old title"), writer, wider);
             writer.writeBool(newer, true);
             writer.writeLong(newer + 1, 42);
             writer.writeStringList(newer + 12, {"新しい", "", "tags"});
