@@ -1,9 +1,9 @@
 #include "support/add_tests.h"
 #include "support/await.h"
 #include "support/library_with_state.h"
+#include "support/write_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +12,7 @@ using namespace rembrix;
 using rembrix::testing::addTests;
 using rembrix::testing::await;
 using rembrix::testing::LibraryWithState;
+using rembrix::testing::writeFile;
 using State = AppState::EditingState;
 using Action = AppState::EditingAction;
 using Type = AppState::EditingType;
@@ -249,9 +250,7 @@ private slots:
     void storeFailuresComeBackAsFalse()
     {
         opened_->close();
-        QFile notAStore(QDir(documents_->path()).filePath("default.rembrix"));
-        QVERIFY(notAStore.open(QIODevice::WriteOnly) && notAStore.write(QByteArray(4096, 'x')) == 4096);
-        notAStore.close();
+        QVERIFY(writeFile(QDir(documents_->path()).filePath("default.rembrix"), QByteArray(4096, 'x')));
         restart();
 
         QVERIFY(!await(state().fetchTests()));
