@@ -1,16 +1,18 @@
+#include "support/add_tests.h"
 #include "support/await.h"
-
-#include "app_state.h"
-#include "data/library.h"
+#include "support/library_with_state.h"
+#include "support/write_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace rembrix;
+using rembrix::testing::addTests;
 using rembrix::testing::await;
+using rembrix::testing::LibraryWithState;
+using rembrix::testing::writeFile;
 using State = AppState::EditingState;
 using Action = AppState::EditingAction;
 using Type = AppState::EditingType;
@@ -31,36 +33,23 @@ class AppStateTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> documents_;
-    std::unique_ptr<Library> library_;
-    std::unique_ptr<AppState> state_;
+    std::unique_ptr<LibraryWithState> opened_;
 
-    AppState& state() { return *state_; }
+    AppState& state() { return opened_->state(); }
 
     // A fresh library and state over the same directory, as after a restart.
-    void restart()
-    {
-        state_.reset();
-        library_ = std::make_unique<Library>([this] { return documents_->path(); }, "default");
-        state_ = std::make_unique<AppState>(*library_);
-    }
-
-    void addTests(const QStringList& titles)
-    {
-        for (const QString& title : titles)
-            QVERIFY(await(state().addTest(std::make_shared<Test>(state().allTests().size(), title))));
-    }
+    void restart() { opened_->reopen(); }
 
 private slots:
     void init()
     {
         documents_ = std::make_unique<QTemporaryDir>();
-        restart();
+        opened_ = std::make_unique<LibraryWithState>(documents_->path());
     }
 
     void cleanup()
     {
-        state_.reset();
-        library_.reset();
+        opened_.reset();
     }
 
     void editingTransitions_data()
@@ -135,7 +124,7 @@ private slots:
 
     void addFetchAndDeleteKeepOrdersDense()
     {
-        addTests({"a", "b", "c"});
+        addTests(state(), {"a", "b", "c"});
         QVERIFY(state().selectedTest() == nullptr); // adding selects nothing
         QCOMPARE(titlesOf(state().allTests()), (QStringList{"a:0", "b:1", "c:2"}));
 
@@ -150,7 +139,7 @@ private slots:
 
     void savingTheEditedListRenamesAndReorders()
     {
-        addTests({"a", "b", "c"});
+        addTests(state(), {"a", "b", "c"});
         QList<EditingTest> edited = state().getEditingCopy();
         QCOMPARE(edited.size(), 3);
         QCOMPARE(edited[2].title, "c");
@@ -173,7 +162,7 @@ private slots:
 
     void aFailedSaveStopsButLosesNoTest()
     {
-        addTests({"a", "b", "c"});
+        addTests(state(), {"a", "b", "c"});
         QList<EditingTest> edited = state().getEditingCopy();
         edited[1].title = QString(17 * 1024 * 1024, 'x'); // too large to store
         edited[2].title = "C";
@@ -188,7 +177,7 @@ private slots:
 
     void aFailedSaveOfAReorderedListChangesNothing()
     {
-        addTests({"a", "b", "c"});
+        addTests(state(), {"a", "b", "c"});
         QList<EditingTest> edited = state().getEditingCopy();
         edited.move(2, 0);
         edited[2].title = QString(17 * 1024 * 1024, 'x'); // too large to store, after c and a
@@ -202,7 +191,7 @@ private slots:
 
     void aRenameDuringListEditingSurvivesTheListSave()
     {
-        addTests({"a", "b"});
+        addTests(state(), {"a", "b"});
         QList<EditingTest> edited = state().getEditingCopy();
         // Renamed on its settings page while the list is in edit mode.
         state().allTests().at(1)->setTitle("B");
@@ -218,7 +207,7 @@ private slots:
 
     void theSelectionFollowsAReload()
     {
-        addTests({"a", "b"});
+        addTests(state(), {"a", "b"});
         const TestPtr old = state().allTests().at(1);
         state().setSelectedTest(old);
         QSignalSpy selectionChanged(&state(), &AppState::selectedTestChanged);
@@ -244,14 +233,14 @@ private slots:
 
     void ordersStayUniqueAfterAFailedRenumbering()
     {
-        addTests({"a", "b", "c"});
+        addTests(state(), {"a", "b", "c"});
         // The renumbering after the deletion fails: c cannot be written any more.
         state().allTests().at(2)->setTitle(QString(17 * 1024 * 1024, 'x'));
         QVERIFY(!await(state().deleteTest(state().allTests().at(0))));
         QCOMPARE(state().allTests().size(), 2);
         QCOMPARE(state().allTests().at(1)->order(), 2); // still what the store holds
         state().allTests().at(1)->setTitle("c");
-        addTests({"d"});
+        addTests(state(), {"d"});
 
         restart();
         QVERIFY(await(state().fetchTests()));
@@ -260,10 +249,8 @@ private slots:
 
     void storeFailuresComeBackAsFalse()
     {
-        state_.reset();
-        QFile notAStore(QDir(documents_->path()).filePath("default.rembrix"));
-        QVERIFY(notAStore.open(QIODevice::WriteOnly) && notAStore.write(QByteArray(4096, 'x')) == 4096);
-        notAStore.close();
+        opened_->close();
+        QVERIFY(writeFile(QDir(documents_->path()).filePath("default.rembrix"), QByteArray(4096, 'x')));
         restart();
 
         QVERIFY(!await(state().fetchTests()));

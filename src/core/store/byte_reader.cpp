@@ -42,23 +42,30 @@ std::optional<Instant> ByteReader::readDateTime(int offset) const
     return instantFromMicroseconds(value);
 }
 
-std::optional<QString> ByteReader::readString(int offset) const
+std::optional<qsizetype> ByteReader::dynamicPosition(int offset) const
 {
     if (!isPresent(offset))
         return std::nullopt;
     const qsizetype position = readUInt24(offset);
     if (position == 0)
         return std::nullopt;
-    return decodeUtf8(position + 3, readUInt24(position));
+    return position;
+}
+
+std::optional<QString> ByteReader::readString(int offset) const
+{
+    const std::optional<qsizetype> position = dynamicPosition(offset);
+    if (!position)
+        return std::nullopt;
+    return decodeUtf8(*position + 3, readUInt24(*position));
 }
 
 std::optional<QStringList> ByteReader::readStringList(int offset) const
 {
-    if (!isPresent(offset))
+    const std::optional<qsizetype> start = dynamicPosition(offset);
+    if (!start)
         return std::nullopt;
-    const qsizetype position = readUInt24(offset);
-    if (position == 0)
-        return std::nullopt;
+    const qsizetype position = *start;
     const qsizetype count = readUInt24(position);
     require(position + 3, count * 3);
     QStringList values;

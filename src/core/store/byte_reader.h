@@ -34,6 +34,9 @@ public:
 
 private:
     bool isPresent(int offset) const { return offset < staticSize_; }
+    // Where the entry a text or text list slot points at begins; nothing when the slot is
+    // absent or has no value.
+    std::optional<qsizetype> dynamicPosition(int offset) const;
     qsizetype readUInt24(qsizetype position) const;
     QString decodeUtf8(qsizetype position, qsizetype length) const;
     void require(qsizetype position, qsizetype length) const;

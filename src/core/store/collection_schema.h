@@ -61,6 +61,9 @@ struct CollectionDescription {
 struct StoreCollection {
     QString name;
     std::weak_ptr<LinkBackend> backend;
+
+    // Where this collection's link `linkName` to objects of `target` is kept.
+    LinkAddress link(const QString& target, const QString& linkName) const { return {name, target, linkName}; }
 };
 
 // The value of one property read on its own.
@@ -80,5 +83,12 @@ struct CollectionSchema {
 };
 
 [[noreturn]] void throwUnknownProperty(int propertyId);
+
+// Every kind of object keeps its id the same way.
+template <typename T>
+ObjectId objectIdOf(const T& object)
+{
+    return object.id();
+}
 
 } // namespace rembrix

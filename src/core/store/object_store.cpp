@@ -43,6 +43,17 @@ auto guarded(Action action)
     }
 }
 
+// What the store keeps for `collection`: a name it was not opened with is a fault of the
+// caller, reported as a StoreError.
+template <typename Value>
+const Value& entryOf(const QHash<QString, Value>& entries, const QString& collection)
+{
+    const auto it = entries.constFind(collection);
+    if (it == entries.cend())
+        throw StoreError("Unknown collection " + collection.toStdString());
+    return *it;
+}
+
 } // namespace
 
 ObjectStore::ObjectStore(const QString& path, const std::vector<CollectionDescription>& collections,
@@ -258,10 +269,7 @@ bool ObjectStore::putRow(Step step, const std::string& table, const std::vector<
 
 const ObjectStore::CollectionSql& ObjectStore::sql(const QString& collection) const
 {
-    const auto it = sql_.constFind(collection);
-    if (it == sql_.cend())
-        throw StoreError("Unknown collection " + collection.toStdString());
-    return *it;
+    return entryOf(sql_, collection);
 }
 
 void ObjectStore::prepareSql(const CollectionDescription& collection)
@@ -320,18 +328,12 @@ std::vector<SlotOffsets::UnknownSlot> ObjectStore::unknownSlots(const Collection
 
 const SlotOffsets& ObjectStore::slotOffsets(const QString& collection) const
 {
-    const auto it = slots_.constFind(collection);
-    if (it == slots_.cend())
-        throw StoreError("Unknown collection " + collection.toStdString());
-    return *it;
+    return entryOf(slots_, collection);
 }
 
 const CollectionDescription& ObjectStore::description(const QString& collection) const
 {
-    const auto it = descriptions_.constFind(collection);
-    if (it == descriptions_.cend())
-        throw StoreError("Unknown collection " + collection.toStdString());
-    return *it;
+    return entryOf(descriptions_, collection);
 }
 
 ObjectId ObjectStore::largestId(const QString& collection)

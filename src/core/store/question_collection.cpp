@@ -13,34 +13,22 @@ std::int64_t longOrZero(std::int64_t value)
     return value == kUnassignedId ? 0 : value;
 }
 
-} // namespace
-
-const CollectionSchema<Question>& questionCollection()
+CollectionDescription description()
 {
-    static const CollectionSchema<Question> schema{
-        .description = {
-            .name = "Question",
-            .id = -6819722535046815095,
-            .properties = {{"allowedMistakes", PropertyType::longInteger},
-                           {"answer", PropertyType::string},
-                           {"archived", PropertyType::boolean},
-                           {"images", PropertyType::stringList},
-                           {"order", PropertyType::longInteger},
-                           {"question", PropertyType::string}},
-            .links = {{.name = "test", .id = -4427998529224809548, .target = "Test", .single = true}},
-        },
-        .estimateSize = _questionEstimateSize,
-        .serialize = _questionSerialize,
-        .deserialize = _questionDeserialize,
-        .deserializeProp = _questionDeserializeProp,
-        .getId = _questionGetId,
-        .getLinks = _questionGetLinks,
-        .attach = _questionAttach,
+    return {
+        .name = "Question",
+        .id = -6819722535046815095,
+        .properties = {{"allowedMistakes", PropertyType::longInteger},
+                       {"answer", PropertyType::string},
+                       {"archived", PropertyType::boolean},
+                       {"images", PropertyType::stringList},
+                       {"order", PropertyType::longInteger},
+                       {"question", PropertyType::string}},
+        .links = {{.name = "test", .id = -4427998529224809548, .target = "Test", .single = true}},
     };
-    return schema;
 }
 
-qsizetype _questionEstimateSize(const Question& card, const SlotOffsets& offsets)
+qsizetype estimateSize(const Question& card, const SlotOffsets& offsets)
 {
     qsizetype imageBytes = 3 + 3 * card.images().size();
     for (const QString& name : card.images())
@@ -49,7 +37,7 @@ qsizetype _questionEstimateSize(const Question& card, const SlotOffsets& offsets
            + (3 + 3 * card.question().size());
 }
 
-void _questionSerialize(const Question& card, ByteWriter& writer, const SlotOffsets& offsets)
+void serialize(const Question& card, ByteWriter& writer, const SlotOffsets& offsets)
 {
     writer.writeLong(offsets[allowedMistakes], card.allowedMistakes());
     writer.writeString(offsets[answer], card.answer());
@@ -59,8 +47,7 @@ void _questionSerialize(const Question& card, ByteWriter& writer, const SlotOffs
     writer.writeString(offsets[question], card.question());
 }
 
-std::shared_ptr<Question> _questionDeserialize(ObjectId id, const ByteReader& reader,
-                                               const SlotOffsets& offsets)
+std::shared_ptr<Question> deserialize(ObjectId id, const ByteReader& reader, const SlotOffsets& offsets)
 {
     auto card = std::make_shared<Question>(
         reader.readString(offsets[answer]).value_or(QString()),
@@ -75,7 +62,7 @@ std::shared_ptr<Question> _questionDeserialize(ObjectId id, const ByteReader& re
     return card;
 }
 
-PropertyValue _questionDeserializeProp(const ByteReader& reader, int propertyId, int offset)
+PropertyValue deserializeProperty(const ByteReader& reader, int propertyId, int offset)
 {
     switch (propertyId) {
     case allowedMistakes: return longOrZero(reader.readLong(offset));
@@ -88,20 +75,25 @@ PropertyValue _questionDeserializeProp(const ByteReader& reader, int propertyId,
     }
 }
 
-ObjectId _questionGetId(const Question& card)
-{
-    return card.id();
-}
-
-std::vector<LinkAttachment*> _questionGetLinks(Question& card)
+std::vector<LinkAttachment*> linksOf(Question& card)
 {
     return {&card.test()};
 }
 
-void _questionAttach(const StoreCollection& collection, ObjectId id, Question& card)
+void attach(const StoreCollection& collection, ObjectId id, Question& card)
 {
     card.setId(id);
-    card.test().attach(collection.backend, {collection.name, QStringLiteral("Test"), QStringLiteral("test")}, id);
+    card.test().attach(collection.backend, collection.link("Test", "test"), id);
+}
+
+} // namespace
+
+const CollectionSchema<Question>& questionCollection()
+{
+    // Positional, in the order CollectionSchema lists them: each callback's type differs.
+    static const CollectionSchema<Question> schema{description(), estimateSize, serialize, deserialize,
+                                                   deserializeProperty, objectIdOf<Question>, linksOf, attach};
+    return schema;
 }
 
 } // namespace rembrix

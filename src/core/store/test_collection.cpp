@@ -11,45 +11,33 @@ namespace {
 // the file keeps each slot by name, so records written before it read it as absent.
 enum Property { allowError, flipTerms, hashCode, ignoreKana, ignoreWidth, lastTestDate, order, title };
 
-} // namespace
-
-const CollectionSchema<Test>& testCollection()
+CollectionDescription description()
 {
-    static const CollectionSchema<Test> schema{
-        .description = {
-            .name = "Test",
-            .id = -5479267249076327074,
-            .properties = {{"allowError", PropertyType::boolean},
-                           {"flipTerms", PropertyType::boolean},
-                           {"hashCode", PropertyType::longInteger},
-                           {"ignoreKana", PropertyType::boolean},
-                           {"ignoreWidth", PropertyType::boolean},
-                           {"lastTestDate", PropertyType::dateTime},
-                           {"order", PropertyType::longInteger},
-                           {"title", PropertyType::string}},
-            .indexes = {{.name = "lastTestDate", .id = 8519310673598575799, .property = "lastTestDate"}},
-            .links = {{.name = "questions", .id = 7337840743230316860, .target = "Question",
-                       .backlinkOf = "test"},
-                      {.name = "records", .id = 2446410030340982192, .target = "Record",
-                       .backlinkOf = "test"}},
-        },
-        .estimateSize = _testEstimateSize,
-        .serialize = _testSerialize,
-        .deserialize = _testDeserialize,
-        .deserializeProp = _testDeserializeProp,
-        .getId = _testGetId,
-        .getLinks = _testGetLinks,
-        .attach = _testAttach,
+    return {
+        .name = "Test",
+        .id = -5479267249076327074,
+        .properties = {{"allowError", PropertyType::boolean},
+                       {"flipTerms", PropertyType::boolean},
+                       {"hashCode", PropertyType::longInteger},
+                       {"ignoreKana", PropertyType::boolean},
+                       {"ignoreWidth", PropertyType::boolean},
+                       {"lastTestDate", PropertyType::dateTime},
+                       {"order", PropertyType::longInteger},
+                       {"title", PropertyType::string}},
+        .indexes = {{.name = "lastTestDate", .id = 8519310673598575799, .property = "lastTestDate"}},
+        .links = {{.name = "questions", .id = 7337840743230316860, .target = "Question",
+                   .backlinkOf = "test"},
+                  {.name = "records", .id = 2446410030340982192, .target = "Record",
+                   .backlinkOf = "test"}},
     };
-    return schema;
 }
 
-qsizetype _testEstimateSize(const Test& test, const SlotOffsets& offsets)
+qsizetype estimateSize(const Test& test, const SlotOffsets& offsets)
 {
     return offsets.staticSize + 3 + 3 * test.title().size();
 }
 
-void _testSerialize(const Test& test, ByteWriter& writer, const SlotOffsets& offsets)
+void serialize(const Test& test, ByteWriter& writer, const SlotOffsets& offsets)
 {
     writer.writeBool(offsets[allowError], test.allowError());
     writer.writeBool(offsets[flipTerms], test.flipTerms());
@@ -61,7 +49,7 @@ void _testSerialize(const Test& test, ByteWriter& writer, const SlotOffsets& off
     writer.writeString(offsets[title], test.title());
 }
 
-std::shared_ptr<Test> _testDeserialize(ObjectId id, const ByteReader& reader, const SlotOffsets& offsets)
+std::shared_ptr<Test> deserialize(ObjectId id, const ByteReader& reader, const SlotOffsets& offsets)
 {
     auto test = std::make_shared<Test>(reader.readLong(offsets[order]),
                                        reader.readString(offsets[title]).value_or(QString()),
@@ -76,7 +64,7 @@ std::shared_ptr<Test> _testDeserialize(ObjectId id, const ByteReader& reader, co
     return test;
 }
 
-PropertyValue _testDeserializeProp(const ByteReader& reader, int propertyId, int offset)
+PropertyValue deserializeProperty(const ByteReader& reader, int propertyId, int offset)
 {
     switch (propertyId) {
     case allowError:
@@ -94,21 +82,26 @@ PropertyValue _testDeserializeProp(const ByteReader& reader, int propertyId, int
     }
 }
 
-ObjectId _testGetId(const Test& test)
-{
-    return test.id();
-}
-
-std::vector<LinkAttachment*> _testGetLinks(Test& test)
+std::vector<LinkAttachment*> linksOf(Test& test)
 {
     return {&test.questions(), &test.records()};
 }
 
-void _testAttach(const StoreCollection& collection, ObjectId id, Test& test)
+void attach(const StoreCollection& collection, ObjectId id, Test& test)
 {
     test.setId(id);
-    test.questions().attach(collection.backend, {collection.name, QStringLiteral("Question"), QStringLiteral("questions")}, id);
-    test.records().attach(collection.backend, {collection.name, QStringLiteral("Record"), QStringLiteral("records")}, id);
+    test.questions().attach(collection.backend, collection.link("Question", "questions"), id);
+    test.records().attach(collection.backend, collection.link("Record", "records"), id);
+}
+
+} // namespace
+
+const CollectionSchema<Test>& testCollection()
+{
+    // Positional, in the order CollectionSchema lists them: each callback's type differs.
+    static const CollectionSchema<Test> schema{description(), estimateSize, serialize, deserialize,
+                                               deserializeProperty, objectIdOf<Test>, linksOf, attach};
+    return schema;
 }
 
 } // namespace rembrix

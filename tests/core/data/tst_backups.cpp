@@ -1,4 +1,6 @@
 #include "../support/await.h"
+#include "../support/contents_of.h"
+#include "../support/write_file.h"
 
 #include "data/backup_keeper.h"
 #include "data/backups.h"
@@ -14,22 +16,12 @@
 
 using namespace rembrix;
 using rembrix::testing::await;
+using rembrix::testing::contentsOf;
+using rembrix::testing::writeFile;
 
 namespace {
 
 const QString kImage = QStringLiteral("0f0e8e2a-1d3b-11ef-8a4b-0242ac120002");
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A store file with one table: enough for copies that are only counted and dated.
 void makeSmallStore(const QString& documents)

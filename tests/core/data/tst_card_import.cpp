@@ -1,6 +1,9 @@
 #include "../support/await.h"
 #include "../support/titles.h"
 #include "../support/capture_stdout.h"
+#include "../support/contents_of.h"
+#include "../support/library_with_state.h"
+#include "../support/write_file.h"
 
 #include "app_state.h"
 #include "data/backups.h"
@@ -22,22 +25,13 @@
 using namespace rembrix;
 using rembrix::testing::await;
 using rembrix::testing::captureStdout;
+using rembrix::testing::contentsOf;
+using rembrix::testing::LibraryWithState;
+using rembrix::testing::writeFile;
 
 namespace {
 
 using rembrix::testing::titlesOf;
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList textsOf(const std::vector<QuestionPtr>& cards)
 {
@@ -81,26 +75,20 @@ class CardImportTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> home_;
-    std::unique_ptr<Library> library_;
-    std::unique_ptr<AppState> state_;
+    std::unique_ptr<LibraryWithState> opened_;
 
     QString documents() const { return home_->filePath("Documents"); }
     QString picture() const { return home_->filePath("picture.png"); }
 
-    void reopen()
-    {
-        state_.reset();
-        library_.reset();
-        library_ = std::make_unique<Library>([this] { return documents(); }, "default");
-        state_ = std::make_unique<AppState>(*library_);
-    }
+    Library& library() { return opened_->library(); }
+    AppState& state() { return opened_->state(); }
 
     // Everything the user could lose: the tests with their cards, and the documents folder's files.
     QStringList snapshot()
     {
-        reopen();
+        opened_->reopen();
         QStringList lines;
-        const auto tests = await(library_->getAllTests());
+        const auto tests = await(library().getAllTests());
         for (const TestPtr& test : *tests)
             lines << test->title() + ": " + textsOf(test->getOrderedQuestions()).join(", ");
         lines << QDir(documents()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(" ");
@@ -110,11 +98,11 @@ class CardImportTest : public QObject {
     TestPtr storedTestWithCards(const QString& title, const QStringList& questions)
     {
         auto test = std::make_shared<Test>(0, title);
-        [&] { QVERIFY(await(library_->upsertTest(test))); }();
+        [&] { QVERIFY(await(library().upsertTest(test))); }();
         QList<QuestionPtr> cards;
         for (qsizetype i = 0; i < questions.size(); ++i)
             cards << std::make_shared<Question>("a", QStringList(), i * 5, questions[i]);
-        [&] { QVERIFY(await(library_->upsertQuestions(cards, test))); }();
+        [&] { QVERIFY(await(library().upsertQuestions(cards, test))); }();
         return test;
     }
 
@@ -123,13 +111,12 @@ private slots:
     {
         home_ = std::make_unique<QTemporaryDir>();
         QVERIFY(writeFile(picture(), "png bytes"));
-        reopen();
+        opened_ = std::make_unique<LibraryWithState>(documents());
     }
 
     void cleanup()
     {
-        state_.reset();
-        library_.reset();
+        opened_.reset();
         home_.reset();
     }
 
@@ -137,12 +124,12 @@ private slots:
     {
         auto test = std::make_shared<Test>(3, "動物");
         const QList<TransferCard> cards{{"犬", "dog", picture()}, {"猫", "cat", {}}};
-        QVERIFY(await(library_->importCards(cards, test)));
+        QVERIFY(await(library().importCards(cards, test)));
         QVERIFY(isStoredId(test->id()));
         QCOMPARE(test->questions().size(), 2);
 
-        reopen();
-        const auto tests = await(library_->getAllTests());
+        opened_->reopen();
+        const auto tests = await(library().getAllTests());
         QCOMPARE(titlesOf(*tests), QStringList{"動物"});
         const auto read = tests->first()->getOrderedQuestions();
         QCOMPARE(textsOf(read), (QStringList{"犬=dog", "猫=cat"}));
@@ -156,11 +143,11 @@ private slots:
     void cardsAreAppendedAfterTheStoredOnes()
     {
         const TestPtr test = storedTestWithCards("t", {"q0", "q1"});
-        QVERIFY(await(library_->importCards({{"n0", "a", {}}, {"n1", "a", {}}}, test)));
+        QVERIFY(await(library().importCards({{"n0", "a", {}}, {"n1", "a", {}}}, test)));
         QCOMPARE(textsOf(test->getOrderedQuestions()), (QStringList{"q0=a", "q1=a", "n0=a", "n1=a"}));
 
-        reopen();
-        const auto cards = await(library_->getAllTests())->first()->getOrderedQuestions();
+        opened_->reopen();
+        const auto cards = await(library().getAllTests())->first()->getOrderedQuestions();
         QCOMPARE(textsOf(cards), (QStringList{"q0=a", "q1=a", "n0=a", "n1=a"}));
         QCOMPARE(cards[2]->order(), 6);
         QCOMPARE(cards[3]->order(), 7);
@@ -186,7 +173,7 @@ private slots:
 
         storedTestWithCards("kept", {"q0"});
         const QStringList before = snapshot();
-        const TestPtr target = intoStoredTest ? await(library_->getAllTests())->first()
+        const TestPtr target = intoStoredTest ? await(library().getAllTests())->first()
                                               : std::make_shared<Test>(1, "new");
         const QList<TransferCard> cards{
             {"first", "a", picture()},
@@ -195,7 +182,7 @@ private slots:
             {"third", "a", {}}};
 
         bool imported = true;
-        captureStdout([&] { imported = await(library_->importCards(cards, target)); });
+        captureStdout([&] { imported = await(library().importCards(cards, target)); });
         QVERIFY(!imported);
         if (intoStoredTest)
             QCOMPARE(textsOf(target->getOrderedQuestions()), QStringList{"q0=a"});
@@ -223,7 +210,7 @@ private slots:
         ProgressLog log;
         auto progress = std::make_shared<ImportProgress>(log.observer());
         QCOMPARE(progress->fraction(), 0.0);
-        QVERIFY(await(library_->importCards(numberedCards(count, picture()), test, progress)));
+        QVERIFY(await(library().importCards(numberedCards(count, picture()), test, progress)));
 
         QCOMPARE(progress->written(), qsizetype(count));
         QCOMPARE(progress->total(), qsizetype(count));
@@ -239,8 +226,8 @@ private slots:
         QCOMPARE(log.threads.size(), size_t(1));
         QVERIFY(*log.threads.begin() != std::this_thread::get_id());
 
-        reopen();
-        const auto stored = await(library_->getAllTests())->first()->getOrderedQuestions();
+        opened_->reopen();
+        const auto stored = await(library().getAllTests())->first()->getOrderedQuestions();
         QCOMPARE(qsizetype(stored.size()), qsizetype(count + (intoStoredTest ? 1 : 0)));
         QCOMPARE(stored.back()->question(), QStringLiteral("q%1").arg(count - 1));
     }
@@ -262,13 +249,13 @@ private slots:
 
         storedTestWithCards("kept", {"q0"});
         const QStringList before = snapshot();
-        const TestPtr target = intoStoredTest ? await(library_->getAllTests())->first()
+        const TestPtr target = intoStoredTest ? await(library().getAllTests())->first()
                                               : std::make_shared<Test>(1, "new");
         ProgressLog log;
         auto progress = std::make_shared<ImportProgress>(log.observer(1000));
 
         bool imported = true;
-        captureStdout([&] { imported = await(library_->importCards(numberedCards(2500, picture()), target, progress)); });
+        captureStdout([&] { imported = await(library().importCards(numberedCards(2500, picture()), target, progress)); });
         QVERIFY(!imported);
         QCOMPARE(log.steps.last().first, qsizetype(1000));
         if (intoStoredTest)
@@ -279,12 +266,12 @@ private slots:
     void theStateAddsSelectsAndBacksUpBeforeImporting()
     {
         storedTestWithCards("first", {"q0"});
-        QVERIFY(await(state_->fetchTests()));
-        QSignalSpy listed(state_.get(), &AppState::allTestsChanged);
-        QVERIFY(await(state_->importAsNewTest("単語帳", {{"犬", "dog", {}}})));
-        QCOMPARE(titlesOf(state_->allTests()), (QStringList{"first", "単語帳"}));
-        QCOMPARE(state_->selectedTest()->title(), "単語帳");
-        QCOMPARE(state_->selectedTest()->order(), 1);
+        QVERIFY(await(state().fetchTests()));
+        QSignalSpy listed(&state(), &AppState::allTestsChanged);
+        QVERIFY(await(state().importAsNewTest("単語帳", {{"犬", "dog", {}}})));
+        QCOMPARE(titlesOf(state().allTests()), (QStringList{"first", "単語帳"}));
+        QCOMPARE(state().selectedTest()->title(), "単語帳");
+        QCOMPARE(state().selectedTest()->order(), 1);
         QCOMPARE(listed.count(), 1);
 
         // The copy was taken before the import: it holds the first test only.
@@ -293,9 +280,9 @@ private slots:
         SQLite::Database copy(QDir(copies.first().path).filePath("default.rembrix").toStdString());
         QCOMPARE(copy.execAndGet("SELECT COUNT(*) FROM Test").getInt(), 1);
 
-        QSignalSpy imported(state_.get(), &AppState::cardsImported);
-        const TestPtr first = state_->allTests().first();
-        QVERIFY(await(state_->importInto(first, {{"猫", "cat", {}}})));
+        QSignalSpy imported(&state(), &AppState::cardsImported);
+        const TestPtr first = state().allTests().first();
+        QVERIFY(await(state().importInto(first, {{"猫", "cat", {}}})));
         QCOMPARE(imported.count(), 1);
         QCOMPARE(textsOf(first->getOrderedQuestions()), (QStringList{"q0=a", "猫=cat"}));
     }
@@ -303,17 +290,17 @@ private slots:
     void aBackupThatFailsIsReportedAndTheWorkGoesOn()
     {
         const TestPtr test = storedTestWithCards("doomed", {"q0"});
-        QVERIFY(await(state_->fetchTests()));
+        QVERIFY(await(state().fetchTests()));
         QVERIFY(writeFile(Backups(documents(), "default").folder(), "in the way"));
-        QSignalSpy failed(state_.get(), &AppState::backupFailed);
+        QSignalSpy failed(&state(), &AppState::backupFailed);
 
         bool imported = false;
-        captureStdout([&] { imported = await(state_->importAsNewTest("new", {{"q", "a", {}}})); });
+        captureStdout([&] { imported = await(state().importAsNewTest("new", {{"q", "a", {}}})); });
         QVERIFY(imported);
         bool deleted = false;
-        captureStdout([&] { deleted = await(state_->deleteTest(state_->allTests().first())); });
+        captureStdout([&] { deleted = await(state().deleteTest(state().allTests().first())); });
         QVERIFY(deleted);
-        QCOMPARE(titlesOf(state_->allTests()), QStringList{"new"});
+        QCOMPARE(titlesOf(state().allTests()), QStringList{"new"});
         QCOMPARE(failed.count(), 2);
         QCOMPARE(failed.first().first().toString(), "バックアップのフォルダーを作れません");
     }

@@ -1,5 +1,7 @@
 #include "../support/await.h"
 #include "../support/capture_stdout.h"
+#include "../support/contents_of.h"
+#include "../support/write_file.h"
 
 #include "data/data_manager.h"
 #include "data/file_utils.h"
@@ -12,23 +14,8 @@
 using namespace rembrix;
 using rembrix::testing::await;
 using rembrix::testing::captureStdout;
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
+using rembrix::testing::contentsOf;
+using rembrix::testing::writeFile;
 
 // Runs with HOME set to an empty folder, as on a fresh account without a documents folder.
 class FileUtilsTest : public QObject {
@@ -56,11 +43,11 @@ private slots:
         QTemporaryDir elsewhere;
         const QString picked = elsewhere.filePath("photo.png");
         const QByteArray content("\x89PNG\r\n\x1a\n-not-really-a-png", 26);
-        writeFile(picked, content);
+        QVERIFY(writeFile(picked, content));
 
         const auto copied = await(FileUtils::copyFile(picked, "0f0e8e2a-1d3b-11ef-8a4b-0242ac120002"));
         QCOMPARE(copied, documents() + "/0f0e8e2a-1d3b-11ef-8a4b-0242ac120002");
-        QCOMPARE(readFile(*copied), content);
+        QCOMPARE(contentsOf(*copied), content);
         QCOMPARE(await(FileUtils::readImageFile("0f0e8e2a-1d3b-11ef-8a4b-0242ac120002")), copied);
 
         QVERIFY(await(FileUtils::deleteFile("0f0e8e2a-1d3b-11ef-8a4b-0242ac120002")));
@@ -103,11 +90,11 @@ private slots:
         QFETCH(QString, name);
         // A file just outside the documents folder that a bad name would reach.
         const QString victim = QDir::home().filePath("victim");
-        writeFile(victim, "keep me");
+        QVERIFY(writeFile(victim, "keep me"));
         QDir().mkpath(documents() + "/sub");
-        writeFile(documents() + "/sub/victim", "keep me too");
+        QVERIFY(writeFile(documents() + "/sub/victim", "keep me too"));
         QTemporaryDir elsewhere;
-        writeFile(elsewhere.filePath("source.png"), "image");
+        QVERIFY(writeFile(elsewhere.filePath("source.png"), "image"));
 
         bool deleted = true;
         QCOMPARE(captureStdout([&] { deleted = await(FileUtils::deleteFile(name)); }).count('\n'), 1);
@@ -127,9 +114,9 @@ private slots:
         });
         QVERIFY2(lookups.isEmpty(), qPrintable(lookups));
 
-        QCOMPARE(readFile(victim), "keep me");
-        QCOMPARE(readFile(documents() + "/sub/victim"), "keep me too");
-        QVERIFY(!QFile::exists("/tmp/victim") || readFile("/tmp/victim") != "image");
+        QCOMPARE(contentsOf(victim), "keep me");
+        QCOMPARE(contentsOf(documents() + "/sub/victim"), "keep me too");
+        QVERIFY(!QFile::exists("/tmp/victim") || contentsOf("/tmp/victim") != "image");
     }
 };
 

@@ -40,6 +40,15 @@ QStringList questionTextsOf(const std::vector<QuestionPtr>& cards)
     return texts;
 }
 
+// What the counting tests count over: four cards of one test, and a card of another test
+// that a count reaching past its own test's runs would take in.
+struct CountedCards {
+    TestPtr test;
+    TestPtr other;
+    QList<QuestionPtr> cards;
+    QuestionPtr otherCard;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(rembrix::LinkPairCount)
@@ -78,6 +87,18 @@ class LibraryTest : public QObject {
         auto test = std::make_shared<Test>(order, title);
         [&] { QVERIFY(await(library().upsertTest(test))); }();
         return test;
+    }
+
+    CountedCards storedCountedCards()
+    {
+        CountedCards stored{storedTest("counted"), storedTest("other", 1), {}, card("elsewhere", "a", 0)};
+        for (int i = 0; i < 4; ++i)
+            stored.cards.append(card(QStringLiteral("q%1").arg(i), "a", i));
+        [&] {
+            QVERIFY(await(library().upsertQuestions(stored.cards, stored.test)));
+            QVERIFY(await(library().upsertQuestions({stored.otherCard}, stored.other)));
+        }();
+        return stored;
     }
 
 private slots:
@@ -171,14 +192,7 @@ private slots:
 
     void mostMissedCardsAreCountedOverTheTestsRunsOnly()
     {
-        const TestPtr test = storedTest("counted");
-        const TestPtr other = storedTest("other", 1);
-        QList<QuestionPtr> cards;
-        for (int i = 0; i < 4; ++i)
-            cards.append(card(QStringLiteral("q%1").arg(i), "a", i));
-        QVERIFY(await(library().upsertQuestions(cards, test)));
-        const auto otherCard = card("elsewhere", "a", 0);
-        QVERIFY(await(library().upsertQuestions({otherCard}, other)));
+        const auto [test, other, cards, otherCard] = storedCountedCards();
         // Card 2 missed in three runs, card 0 in two, card 3 in one, card 1 only ever right.
         const QList<QList<int>> missed{{2, 0}, {2}, {2, 0, 3}, {}};
         for (qsizetype run = 0; run < missed.size(); ++run) {
@@ -225,14 +239,7 @@ private slots:
         QFETCH(QList<int>, right);
         QFETCH(QList<int>, missed);
         QFETCH(LinkPairCount, expected);
-        const TestPtr test = storedTest("counted");
-        const TestPtr other = storedTest("other", 1);
-        QList<QuestionPtr> cards;
-        for (int i = 0; i < 4; ++i)
-            cards.append(card(QStringLiteral("q%1").arg(i), "a", i));
-        QVERIFY(await(library().upsertQuestions(cards, test)));
-        const auto otherCard = card("elsewhere", "a", 0);
-        QVERIFY(await(library().upsertQuestions({otherCard}, other)));
+        const auto [test, other, cards, otherCard] = storedCountedCards();
         // A run beside it with other counts, so that a mixed-up run would show.
         auto beside = recordAt(0, 1);
         beside->correctQuestions().add(cards[3]);
@@ -385,7 +392,7 @@ private slots:
         const ObjectId brokenId = await(store->read([test](ObjectStore& objects) {
             const SlotOffsets layout = objects.slotOffsets("Question");
             ByteWriter writer(layout);
-            _questionSerialize(Question("a", {}, 1, "\u00e9"), writer, layout);
+            questionCollection().serialize(Question("a", {}, 1, "\u00e9"), writer, layout);
             QByteArray bytes = writer.takeBytes();
             bytes.replace("\xC3\xA9", "\xC3\x28"); // no longer UTF-8
             ObjectId id = 0;

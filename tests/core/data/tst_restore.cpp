@@ -1,5 +1,6 @@
 #include "../support/await.h"
 #include "../support/titles.h"
+#include "../support/write_file.h"
 
 #include "app_state.h"
 #include "data/backups.h"
@@ -15,6 +16,7 @@
 
 using namespace rembrix;
 using rembrix::testing::await;
+using rembrix::testing::writeFile;
 
 namespace {
 
@@ -24,12 +26,6 @@ const QString kKept = QStringLiteral("0f0e8e2a-1d3b-11ef-8a4b-0242ac120001");
 const QString kOld = QStringLiteral("0f0e8e2a-1d3b-11ef-8a4b-0242ac120002");
 const QString kOlder = QStringLiteral("0f0e8e2a-1d3b-11ef-8a4b-0242ac120003");
 const QString kNew = QStringLiteral("0f0e8e2a-1d3b-11ef-8a4b-0242ac120004");
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Every file of a folder with its bytes: what "the folder is as it was" means.
 QMap<QString, QByteArray> snapshot(const QString& folder)

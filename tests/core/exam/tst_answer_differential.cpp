@@ -1,6 +1,8 @@
 // isAnswerCorrect and parseAnswer against a reference that writes out every accepted
 // answer the plain way and compares them one by one, over many generated texts.
 
+#include "../support/random_units.h"
+
 #include "exam/exam_mixin.h"
 #include "model/question.h"
 
@@ -8,9 +10,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <random>
 
 using namespace rembrix;
+using rembrix::testing::RandomUnits;
 
 namespace {
 
@@ -72,18 +74,14 @@ bool referenceCheck(const QString& expected, const QString& input, bool allowErr
 
 class TextMaker {
 public:
-    explicit TextMaker(std::uint32_t seed) : random_(seed) {}
-
-    int below(int bound) { return int(random_() % std::uint32_t(bound)); }
-
     // Weighted towards the marks so that groups, stray brackets and separators inside
     // open groups all turn up often.
-    QString unit()
+    explicit TextMaker(std::uint32_t seed)
+        : random_(seed, {"・", "・", "[", "[", "[", "]", "]", "a", "b", "A", " ", "あ", "ん", "林", "１", "1", "😀"})
     {
-        static const QStringList kUnits{"・", "・", "[", "[", "[", "]", "]", "a", "b", "A", " ",
-                                        "あ", "ん", "林", "１", "1", "😀"};
-        return kUnits[below(int(kUnits.size()))];
     }
+
+    int below(int bound) { return random_.below(bound); }
 
     // At most maxGroups "[" so the reference list stays small enough to write out. One
     // text in four has none, as most real cards.
@@ -91,10 +89,7 @@ public:
     {
         const bool withGroups = below(4) != 0;
         for (;;) {
-            QString text;
-            const int units = below(34);
-            for (int i = 0; i < units; ++i)
-                text += unit();
+            QString text = random_.text(33);
             if (!withGroups)
                 text.remove(u'[');
             if (text.count(u'[') <= maxGroups)
@@ -112,10 +107,10 @@ public:
             switch (below(3)) {
             case 0:
                 if (at < text.size())
-                    text[at] = unit().front();
+                    text[at] = random_.unit().front();
                 break;
             case 1:
-                text.insert(at, unit().front());
+                text.insert(at, random_.unit().front());
                 break;
             default:
                 if (at < text.size())
@@ -125,17 +120,10 @@ public:
         return text;
     }
 
-    QString randomInput()
-    {
-        QString text;
-        const int units = below(14);
-        for (int i = 0; i < units; ++i)
-            text += unit();
-        return text;
-    }
+    QString randomInput() { return random_.text(13); }
 
 private:
-    std::mt19937 random_;
+    RandomUnits random_;
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 // Checking answers with a test's matching switches: full-width and half-width forms,
 // hiragana and katakana taken as equal, and the answer marks kept meaningful.
 
+#include "../support/random_units.h"
+
 #include "exam/answer_folding.h"
 #include "exam/exam_mixin.h"
 #include "model/question.h"
@@ -9,9 +11,9 @@
 #include <QTest>
 
 #include <cmath>
-#include <random>
 
 using namespace rembrix;
+using rembrix::testing::RandomUnits;
 
 namespace {
 
@@ -154,29 +156,21 @@ private slots:
     // folding a part and folding an entry could differ.
     void foldedMatchingAgreesWithTheWrittenOutList()
     {
-        static const QStringList kUnits{"・", "・", "[", "[", "]", "カ", "か", "ｶ", "ヽ", "ゝ",
-                                        "1", "１", "A", "ａ", "ｰ", "ー", "･", "［", "😀"};
-        std::mt19937 random(20240611);
-        const auto below = [&](int bound) { return int(random() % std::uint32_t(bound)); };
-        const auto text = [&](int maxUnits) {
-            QString result;
-            for (int i = below(maxUnits + 1); i > 0; --i)
-                result += kUnits[below(int(kUnits.size()))];
-            return result;
-        };
+        RandomUnits random(20240611, {"・", "・", "[", "[", "]", "カ", "か", "ｶ", "ヽ", "ゝ",
+                                      "1", "１", "A", "ａ", "ｰ", "ー", "･", "［", "😀"});
         for (int round = 0; round < 3000; ++round) {
-            QString expected = text(16);
+            QString expected = random.text(16);
             while (expected.count(u'[') > 6)
                 expected.remove(expected.lastIndexOf(u'['), 1);
             const QStringList entries = ExamMixin::parseAnswer(expected).value();
             // Inputs that are entries with other forms, or anything short.
-            QString input = below(2) ? entries[below(int(entries.size()))] : text(6);
+            QString input = random.below(2) ? entries[random.below(int(entries.size()))] : random.text(6);
             for (QChar& c : input) {
-                if (below(3) == 0)
+                if (random.below(3) == 0)
                     c = c == u'か' ? u'カ' : c == u'1' ? u'１' : c;
             }
-            const AnswerFolding folding{.ignoreWidth = below(2) == 0, .ignoreKana = below(2) == 0};
-            const bool allowError = below(2) == 0;
+            const AnswerFolding folding{.ignoreWidth = random.below(2) == 0, .ignoreKana = random.below(2) == 0};
+            const bool allowError = random.below(2) == 0;
             QVERIFY2(isCorrect(expected, input, folding, allowError)
                          == referenceCheck(expected, input, folding, allowError),
                      qPrintable(QStringLiteral("%1 / %2 / width %3 kana %4 error %5")

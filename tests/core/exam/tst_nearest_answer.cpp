@@ -1,14 +1,17 @@
 // Finding the accepted answer nearest to a wrong one and lining the two up character by
 // character.
 
+#include "../support/random_units.h"
+
 #include "exam/exam_mixin.h"
 #include "model/question.h"
 
 #include <QTest>
 
-#include <random>
+#include <climits>
 
 using namespace rembrix;
+using rembrix::testing::RandomUnits;
 
 namespace {
 
@@ -150,21 +153,13 @@ private slots:
     // characters.
     void noAcceptedAnswerIsNearer()
     {
-        static const QStringList kUnits{"・", "[", "[", "]", "a", "b", "c", "あ", "ア"};
-        std::mt19937 random(7);
-        const auto below = [&](int bound) { return int(random() % std::uint32_t(bound)); };
-        const auto text = [&](int maxUnits) {
-            QString result;
-            for (int i = below(maxUnits + 1); i > 0; --i)
-                result += kUnits[below(int(kUnits.size()))];
-            return result;
-        };
+        RandomUnits random(7, {"・", "[", "[", "]", "a", "b", "c", "あ", "ア"});
         for (int round = 0; round < 2000; ++round) {
-            QString expected = text(14);
+            QString expected = random.text(14);
             while (expected.count(u'[') > 5)
                 expected.remove(expected.lastIndexOf(u'['), 1);
-            const QString input = text(8);
-            const AnswerFolding folding{.ignoreKana = below(2) == 0};
+            const QString input = random.text(8);
+            const AnswerFolding folding{.ignoreKana = random.below(2) == 0};
             const NearestAnswer found = nearest(expected, input, folding);
             const QStringList entries = ExamMixin::parseAnswer(expected).value();
             int fewest = INT_MAX;

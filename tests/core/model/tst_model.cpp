@@ -26,6 +26,13 @@ QuestionPtr card(ObjectId id, std::int64_t order = 0)
     return question;
 }
 
+// What the store does to a test it has saved as `id`: gives it the id and attaches its cards.
+void attachAsStored(Test& test, const std::shared_ptr<FakeLinkStore>& store, ObjectId id)
+{
+    test.setId(id);
+    test.questions().attach(store, kQuestionsLink, id);
+}
+
 std::vector<ObjectId> sorted(std::vector<ObjectId> ids)
 {
     std::sort(ids.begin(), ids.end());
@@ -147,8 +154,7 @@ private slots:
         QVERIFY(!test.questions().isPendingAddition(fresh));
 
         // Attaching makes the pending additions that carry an id current.
-        test.setId(1);
-        test.questions().attach(store, kQuestionsLink, 1);
+        attachAsStored(test, store, 1);
         store->targets[{"questions", 1}] = QList<QuestionPtr>{};
         QCOMPARE(test.questions().size(), 1);
         QCOMPARE(test.questions().values().first(), stored);
@@ -160,8 +166,7 @@ private slots:
         const auto current = card(5);
         store->targets[{"questions", 1}] = QList<QuestionPtr>{current};
         Test test(0, "t");
-        test.setId(1);
-        test.questions().attach(store, kQuestionsLink, 1);
+        attachAsStored(test, store, 1);
         QCOMPARE(test.questions().size(), 1); // loads once
         QCOMPARE(test.questions().size(), 1);
         QCOMPARE(store->loads, 1);
@@ -185,8 +190,7 @@ private slots:
         const auto kept = card(1), dropped = card(2), added = card(3);
         store->targets[{"questions", 9}] = QList<QuestionPtr>{kept, dropped};
         Test test(0, "t");
-        test.setId(9);
-        test.questions().attach(store, kQuestionsLink, 9);
+        attachAsStored(test, store, 9);
         test.questions().add(added);
         test.questions().remove(dropped); // not loaded yet: accepted
         const auto values = test.questions().values();
@@ -198,8 +202,7 @@ private slots:
     {
         auto store = std::make_shared<FakeLinkStore>();
         Test test(0, "t");
-        test.setId(4);
-        test.questions().attach(store, kQuestionsLink, 4);
+        attachAsStored(test, store, 4);
         test.questions().replaceLoaded({card(1)});
         test.questions().add(card(2));
         test.questions().add(card(3));
@@ -236,8 +239,7 @@ private slots:
 
         auto backend = std::make_shared<FakeLinkStore>();
         Test stored(0, "t");
-        stored.setId(1);
-        stored.questions().attach(backend, kQuestionsLink, 1);
+        attachAsStored(stored, backend, 1);
         stored.questions().add(card(kUnassignedId));
         QVERIFY_THROWS_EXCEPTION(StoreError, stored.questions().save(store));
         QVERIFY(store.written.empty());
@@ -312,8 +314,7 @@ private slots:
     {
         auto store = std::make_shared<FakeLinkStore>();
         Test test(0, "t");
-        test.setId(1);
-        test.questions().attach(store, kQuestionsLink, 1);
+        attachAsStored(test, store, 1);
         store->targets[{"questions", 1}] = QList<QuestionPtr>{};
         QVERIFY(test.getOrderedQuestions().empty());
 

@@ -2,12 +2,11 @@
 // input, then writes <count> new tests titled "<tag> <n>" one after another and prints
 // "committed <tag> <n>" after each write has returned.
 #include "../support/await.h"
-
-#include "data/library.h"
+#include "../support/library_in_folder.h"
+#include "../support/print_now.h"
 
 #include <QCoreApplication>
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -18,21 +17,18 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     if (argc < 4)
         return 2;
-    const QString directory = QString::fromLocal8Bit(argv[1]);
+    const auto library = testing::libraryInFolder(argv[1]);
     const QString tag = QString::fromLocal8Bit(argv[2]);
     const int count = std::stoi(argv[3]);
-    Library library([directory] { return directory; }, "default");
-    testing::await(library.store());
-    std::printf("open\n");
-    std::fflush(stdout);
+    testing::await(library->store());
+    testing::printNow("open");
     std::string go;
     std::getline(std::cin, go);
     for (int n = 0; n < count; ++n) {
         const QString title = QStringLiteral("%1 %2").arg(tag).arg(n);
-        if (!testing::await(library.upsertTest(std::make_shared<Test>(n, title))))
+        if (!testing::await(library->upsertTest(std::make_shared<Test>(n, title))))
             return 1;
-        std::printf("committed %s\n", title.toUtf8().constData());
-        std::fflush(stdout);
+        testing::printNow("committed " + title);
     }
     return 0;
 }

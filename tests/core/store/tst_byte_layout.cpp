@@ -83,15 +83,15 @@ private slots:
     {
         const SlotOffsets testLayout = packed(testCollection().description);
         const Test test(0, QStringLiteral("0123456789"));
-        QCOMPARE(_testEstimateSize(test, testLayout), testLayout.staticSize + 33);
+        QCOMPARE(testCollection().estimateSize(test, testLayout), testLayout.staticSize + 33);
 
         const SlotOffsets questionLayout = packed(questionCollection().description);
         const Question empty("", {}, 0, "");
-        QCOMPARE(_questionEstimateSize(empty, questionLayout), questionLayout.staticSize + 9);
+        QCOMPARE(questionCollection().estimateSize(empty, questionLayout), questionLayout.staticSize + 9);
         const Question full(QStringLiteral("答え"), {"a", "bc"}, 0, QStringLiteral("問題"));
         QVERIFY(serialized(questionCollection(), full, questionLayout).size()
-                <= _questionEstimateSize(full, questionLayout));
-        QCOMPARE(_recordEstimateSize(Record(0, currentInstant()), packed(recordCollection().description)),
+                <= questionCollection().estimateSize(full, questionLayout));
+        QCOMPARE(recordCollection().estimateSize(Record(0, currentInstant()), packed(recordCollection().description)),
                  packed(recordCollection().description).staticSize);
     }
 
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(read->allowedMistakes(), 0);
         QVERIFY(!read->archived());
         QVERIFY(read->images().isEmpty());
-        QCOMPARE(std::get<std::int64_t>(_questionDeserializeProp(ByteReader(bytes), 0, 16)), 0);
+        QCOMPARE(std::get<std::int64_t>(questionCollection().deserializeProp(ByteReader(bytes), 0, 16)), 0);
     }
 
     void dateTimesKeepTheirInstant()
@@ -182,7 +182,7 @@ private slots:
         const ByteReader reader(bytes);
         const auto property = [&](const char* name) {
             const int id = testProperty(name);
-            return _testDeserializeProp(reader, id, layout[id]);
+            return testCollection().deserializeProp(reader, id, layout[id]);
         };
         QCOMPARE(std::get<bool>(property("flipTerms")), true);
         QCOMPARE(std::get<std::int64_t>(property("hashCode")), test.identityHash());
@@ -193,13 +193,13 @@ private slots:
         QCOMPARE(std::get<QString>(property("title")), "title");
         const int unknown = int(testCollection().description.properties.size());
         try {
-            _testDeserializeProp(reader, unknown, 0);
+            testCollection().deserializeProp(reader, unknown, 0);
             QFAIL("an unknown property must fail");
         } catch (const StoreError& error) {
             QCOMPARE(QString(error.what()), "Unknown property with id " + QString::number(unknown));
         }
-        QVERIFY_THROWS_EXCEPTION(StoreError, _recordDeserializeProp(reader, 2, 0));
-        QVERIFY_THROWS_EXCEPTION(StoreError, _questionDeserializeProp(reader, -1, 0));
+        QVERIFY_THROWS_EXCEPTION(StoreError, recordCollection().deserializeProp(reader, 2, 0));
+        QVERIFY_THROWS_EXCEPTION(StoreError, questionCollection().deserializeProp(reader, -1, 0));
     }
 
     void malformedRecordsFail_data()
@@ -231,17 +231,17 @@ private slots:
         const SlotOffsets layout = packed(questionCollection().description);
         // 6 Mi kanji are 18 MiB of UTF-8: more than a 3-byte length can hold.
         const Question huge(QString(6 * 1024 * 1024, QChar(0x6F22)), {}, 0, "");
-        ByteWriter writer(layout, _questionEstimateSize(huge, layout));
-        QVERIFY_THROWS_EXCEPTION(StoreError, _questionSerialize(huge, writer, layout));
+        ByteWriter writer(layout, questionCollection().estimateSize(huge, layout));
+        QVERIFY_THROWS_EXCEPTION(StoreError, questionCollection().serialize(huge, writer, layout));
 
         // Two texts that fit one by one but not together.
         const Question twoHalves(QString(9 * 1024 * 1024, 'a'), {}, 0, QString(9 * 1024 * 1024, 'b'));
         ByteWriter second(layout);
-        QVERIFY_THROWS_EXCEPTION(StoreError, _questionSerialize(twoHalves, second, layout));
+        QVERIFY_THROWS_EXCEPTION(StoreError, questionCollection().serialize(twoHalves, second, layout));
 
         const Question fits(QString(1024 * 1024, 'a'), {}, 0, "");
         ByteWriter third(layout);
-        _questionSerialize(fits, third, layout);
+        questionCollection().serialize(fits, third, layout);
         QCOMPARE(questionCollection().deserialize(1, ByteReader(third.takeBytes()), layout)->answer().size(), 1024 * 1024);
     }
 };

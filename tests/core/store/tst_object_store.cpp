@@ -1,4 +1,6 @@
 #include "../support/await.h"
+#include "../support/contents_of.h"
+#include "../support/write_file.h"
 
 #include "data/library.h"
 #include "model/store_error.h"
@@ -16,6 +18,8 @@
 #include <sqlite3.h>
 
 using namespace rembrix;
+using rembrix::testing::contentsOf;
+using rembrix::testing::writeFile;
 
 namespace {
 
@@ -53,19 +57,6 @@ std::vector<CollectionDescription> formerDescriptions()
 enum class FileAtPath { missing, emptyFile, emptyDatabase, foreignDatabase, foreignWalDatabase,
                         foreignWalDatabaseWithLog, notADatabase, existingStore };
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void createForeignDatabase(const QString& path, bool wal, bool keepLog)
 {
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -84,7 +75,7 @@ void craft(FileAtPath kind, const QString& path)
 {
     switch (kind) {
     case FileAtPath::missing: return;
-    case FileAtPath::emptyFile: writeFile(path, {}); return;
+    case FileAtPath::emptyFile: QVERIFY(writeFile(path, {})); return;
     case FileAtPath::emptyDatabase: {
         SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec("PRAGMA user_version=0; VACUUM"); // a header page and no tables
@@ -93,7 +84,7 @@ void craft(FileAtPath kind, const QString& path)
     case FileAtPath::foreignDatabase: createForeignDatabase(path, false, false); return;
     case FileAtPath::foreignWalDatabase: createForeignDatabase(path, true, false); return;
     case FileAtPath::foreignWalDatabaseWithLog: createForeignDatabase(path, true, true); return;
-    case FileAtPath::notADatabase: writeFile(path, QByteArray("plain notes\n").repeated(500)); return;
+    case FileAtPath::notADatabase: QVERIFY(writeFile(path, QByteArray("plain notes\n").repeated(500))); return;
     case FileAtPath::existingStore: {
         ObjectStore store(path, Store::descriptions(), ObjectStore::Access::readWrite);
         return;
@@ -129,7 +120,7 @@ private slots:
         const SlotOffsets layout = newer.slotOffsets("Question");
         const auto objects = newer.readAll("Question");
         QCOMPARE(objects.size(), 1);
-        const auto card = _questionDeserialize(1, ByteReader(objects[0].bytes), layout);
+        const auto card = questionCollection().deserialize(1, ByteReader(objects[0].bytes), layout);
         QCOMPARE(card->answer(), "answer");
         QCOMPARE(card->question(), "question");
         QCOMPARE(card->order(), 5);
@@ -148,7 +139,7 @@ private slots:
             Test test(3, "自己記述");
             const SlotOffsets layout = store.slotOffsets("Test");
             ByteWriter writer(layout);
-            _testSerialize(test, writer, layout);
+            testCollection().serialize(test, writer, layout);
             store.inTransaction([&] { store.put("Test", 7, writer.takeBytes()); });
         }
         // Decode the title with nothing but what the file says about the layout.
@@ -173,7 +164,7 @@ private slots:
         ObjectStore store(path(), Store::descriptions(), ObjectStore::Access::readWrite);
         const SlotOffsets testLayout = store.slotOffsets("Test");
         ByteWriter writer(testLayout);
-        _testSerialize(Test(0, "t"), writer, testLayout);
+        testCollection().serialize(Test(0, "t"), writer, testLayout);
         const QByteArray testBytes = writer.takeBytes();
         const LinkAddress questionsOfTest{"Test", "Question", "questions"};
         const LinkAddress correctOfRecord{"Record", "Question", "correctQuestions"};
@@ -182,12 +173,12 @@ private slots:
             for (ObjectId id : {1, 2}) {
                 const SlotOffsets layout = store.slotOffsets("Question");
                 ByteWriter card(layout);
-                _questionSerialize(Question("a", {}, 0, "q"), card, layout);
+                questionCollection().serialize(Question("a", {}, 0, "q"), card, layout);
                 store.put("Question", id, card.takeBytes());
             }
             const SlotOffsets recordLayout = store.slotOffsets("Record");
             ByteWriter record(recordLayout);
-            _recordSerialize(Record(0, currentInstant()), record, recordLayout);
+            recordCollection().serialize(Record(0, currentInstant()), record, recordLayout);
             store.put("Record", 1, record.takeBytes());
             store.changeLinks({questionsOfTest, 1, {1, 2}, {}, false});
             store.changeLinks({correctOfRecord, 1, {1, 2}, {}, false});
@@ -224,8 +215,8 @@ private slots:
         QFile::remove(path() + "-wal");
         QFile::remove(path() + "-shm");
         craft(kind, path());
-        const QByteArray before = contentOf(path());
-        const QByteArray logBefore = contentOf(path() + "-wal");
+        const QByteArray before = contentsOf(path());
+        const QByteArray logBefore = contentsOf(path() + "-wal");
 
         bool opened = false;
         try {
@@ -236,8 +227,8 @@ private slots:
         }
         QCOMPARE(opened, accepted);
         if (!accepted) {
-            QCOMPARE(contentOf(path()), before);
-            QCOMPARE(contentOf(path() + "-wal"), logBefore);
+            QCOMPARE(contentsOf(path()), before);
+            QCOMPARE(contentsOf(path() + "-wal"), logBefore);
         }
     }
 
@@ -248,7 +239,7 @@ private slots:
         const auto testBytes = [&](const QString& title) {
             const SlotOffsets layout = first.slotOffsets("Test");
             ByteWriter writer(layout);
-            _testSerialize(Test(0, title), writer, layout);
+            testCollection().serialize(Test(0, title), writer, layout);
             return writer.takeBytes();
         };
         ObjectId firstId = 0;
@@ -271,7 +262,7 @@ private slots:
         }));
         QStringList titles;
         for (const StoredObject& object : first.readAll("Test"))
-            titles << _testDeserialize(object.id, ByteReader(object.bytes), first.slotOffsets("Test"))->title();
+            titles << testCollection().deserialize(object.id, ByteReader(object.bytes), first.slotOffsets("Test"))->title();
         QCOMPARE(titles, (QStringList{"first", "second"}));
     }
 
@@ -282,7 +273,7 @@ private slots:
             ObjectStore store(path(), Store::descriptions(), ObjectStore::Access::readWrite);
             const SlotOffsets layout = store.slotOffsets("Question");
             ByteWriter card(layout);
-            _questionSerialize(Question("a", {}, 0, "q"), card, layout);
+            questionCollection().serialize(Question("a", {}, 0, "q"), card, layout);
             // Left behind by a crash: the card still names test 2, which is not stored.
             store.inTransaction([&] {
                 store.put("Question", 1, card.takeBytes());
@@ -329,12 +320,12 @@ private slots:
         QCOMPARE(dataVersion() != beforeFirst, firstOpeningWrites);
 
         const auto beforeSecond = dataVersion();
-        const QByteArray fileBefore = contentOf(path());
-        const QByteArray logBefore = contentOf(path() + "-wal");
+        const QByteArray fileBefore = contentsOf(path());
+        const QByteArray logBefore = contentsOf(path() + "-wal");
         { ObjectStore second(path(), Store::descriptions(), ObjectStore::Access::readWrite); }
         QCOMPARE(dataVersion(), beforeSecond);
-        QCOMPARE(contentOf(path()), fileBefore);
-        QCOMPARE(contentOf(path() + "-wal"), logBefore);
+        QCOMPARE(contentsOf(path()), fileBefore);
+        QCOMPARE(contentsOf(path() + "-wal"), logBefore);
 
         // The rows read as described.
         const IndexDescription& described = testCollection().description.indexes.front();
@@ -369,7 +360,7 @@ private slots:
             wider.staticSize = newer + 15;
             ByteWriter writer(wider);
             writer.writeString(newer + 9, "from a newer build"); // its entry comes before ours
-            _testSerialize(Test(0, "old title"), writer, wider);
+            testCollection().serialize(Test(0, "old title"), writer, wider);
             writer.writeBool(newer, true);
             writer.writeLong(newer + 1, 42);
             writer.writeStringList(newer + 12, {"新しい", "", "tags"});

@@ -1,4 +1,5 @@
 #include "../support/anki_package_fixture.h"
+#include "../support/contents_of.h"
 
 #include "transfer/anki_package_reader.h"
 #include "transfer/card_file_importer.h"
@@ -12,6 +13,7 @@
 
 using namespace rembrix;
 using rembrix::testing::ankiCollection;
+using rembrix::testing::contentsOf;
 using rembrix::testing::writeZip;
 
 namespace {
@@ -21,12 +23,6 @@ using Entries = QList<QPair<QString, QByteArray>>;
 const QChar kSep(0x1f);
 const QByteArray kPicture = QByteArrayLiteral("\x89PNG picture bytes");
 const QByteArray kOtherPicture = QByteArrayLiteral("\x89PNG another picture");
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -69,8 +65,8 @@ private slots:
         QCOMPARE(cards[0].question, QStringLiteral("dog bark"));
         QCOMPARE(cards[0].answer, QStringLiteral("犬"));
         QCOMPARE(cards[1].answer, QStringLiteral("猫\nねこ"));
-        QCOMPARE(readAll(cards[0].imagePath), kPicture);
-        QCOMPARE(readAll(cards[1].imagePath), kOtherPicture);
+        QCOMPARE(contentsOf(cards[0].imagePath), kPicture);
+        QCOMPARE(contentsOf(cards[1].imagePath), kOtherPicture);
         QCOMPARE(cards[2].imagePath, cards[0].imagePath);
         QVERIFY(cards[3].imagePath.isEmpty());
         // Extracted under our own names, inside the folder the contents keep.
@@ -195,7 +191,7 @@ private slots:
         QVERIFY(!QFile::exists(target));
         QCOMPARE(zip->extract(QStringLiteral("missing"), target, 4999), ZipArchive::Failure::missingEntry);
         QCOMPARE(zip->extract(QStringLiteral("big"), target, 5000), std::nullopt);
-        QCOMPARE(readAll(target), QByteArray(5000, 'x'));
+        QCOMPARE(contentsOf(target), QByteArray(5000, 'x'));
     }
 
     void unsafeNames_data()

@@ -1,3 +1,4 @@
+#include "../support/text_cards.h"
 #include "../support/transfer_cards.h"
 
 #include "transfer/anki_text_reader.h"
@@ -6,20 +7,9 @@
 #include <QTest>
 
 using namespace rembrix;
+using rembrix::testing::textCards;
 
 Q_DECLARE_METATYPE(QList<TransferCard>)
-
-namespace {
-
-QList<TransferCard> cards(std::initializer_list<std::pair<QString, QString>> texts)
-{
-    QList<TransferCard> list;
-    for (const auto& [question, answer] : texts)
-        list.append({question, answer, {}});
-    return list;
-}
-
-} // namespace
 
 class AnkiTextTest : public QObject {
     Q_OBJECT
@@ -59,22 +49,22 @@ private slots:
         QTest::addColumn<QList<TransferCard>>("cards");
 
         QTest::newRow("tab with HTML")
-            << "#separator:tab\n#html:true\nA<br>B\tx &amp; y\n" << cards({{"A\nB", "x & y"}});
+            << "#separator:tab\n#html:true\nA<br>B\tx &amp; y\n" << textCards({{"A\nB", "x & y"}});
         QTest::newRow("HTML kept as text when the header says so")
-            << "#separator:Tab\r\n#html:false\r\n<b>a</b>\tb &amp; c\r\n" << cards({{"<b>a</b>", "b &amp; c"}});
-        QTest::newRow("named separator") << "#separator:Semicolon\n#html:false\na,1;b\n" << cards({{"a,1", "b"}});
-        QTest::newRow("separator given as a character") << "#separator:|\na|b\n" << cards({{"a", "b"}});
+            << "#separator:Tab\r\n#html:false\r\n<b>a</b>\tb &amp; c\r\n" << textCards({{"<b>a</b>", "b &amp; c"}});
+        QTest::newRow("named separator") << "#separator:Semicolon\n#html:false\na,1;b\n" << textCards({{"a,1", "b"}});
+        QTest::newRow("separator given as a character") << "#separator:|\na|b\n" << textCards({{"a", "b"}});
         QTest::newRow("separator told from the text without its header")
-            << "#html:false\na;b\nc;d\n" << cards({{"a", "b"}, {"c", "d"}});
+            << "#html:false\na;b\nc;d\n" << textCards({{"a", "b"}, {"c", "d"}});
         QTest::newRow("quoted fields with doubled quotes and line breaks")
-            << "#separator:tab\n#html:false\n\"say \"\"hi\"\"\"\t\"two\nlines\"\n" << cards({{"say \"hi\"", "two\nlines"}});
+            << "#separator:tab\n#html:false\n\"say \"\"hi\"\"\"\t\"two\nlines\"\n" << textCards({{"say \"hi\"", "two\nlines"}});
         QTest::newRow("guid, notetype, deck and tags columns left out")
             << "#separator:tab\n#html:true\n#guid column:1\n#notetype column:2\n#deck column:3\n#tags column:6\n"
                "g1\tBasic\tDeck\tq\ta\ttag1 tag2\n"
-            << cards({{"q", "a"}});
+            << textCards({{"q", "a"}});
         QTest::newRow("other headers and extra fields ignored")
             << "#separator:tab\n#html:false\n#columns:Front\tBack\tExtra\n#notetype:Basic\nq\ta\tmore\n\nq2\ta2\n"
-            << cards({{"q", "a"}, {"q2", "a2"}});
+            << textCards({{"q", "a"}, {"q2", "a2"}});
     }
 
     void readsNoteExports()

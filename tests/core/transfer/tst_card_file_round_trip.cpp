@@ -1,4 +1,7 @@
+#include "../support/text_cards.h"
 #include "../support/transfer_cards.h"
+#include "../support/contents_of.h"
+#include "../support/write_file.h"
 
 #include "transfer/card_file_importer.h"
 #include "transfer/delimited_text_writer.h"
@@ -11,6 +14,9 @@
 #include <QTest>
 
 using namespace rembrix;
+using rembrix::testing::textCards;
+using rembrix::testing::contentsOf;
+using rembrix::testing::writeFile;
 
 Q_DECLARE_METATYPE(QList<TransferCard>)
 
@@ -44,18 +50,10 @@ ExportResult exportCards(const QList<TransferCard>& cards, const QString& path, 
     return KvtmlWriter::writeFile(cards, path, QStringLiteral("往復"));
 }
 
-QList<TransferCard> cards(std::initializer_list<std::pair<QString, QString>> texts)
-{
-    QList<TransferCard> list;
-    for (const auto& [question, answer] : texts)
-        list.append({question, answer, {}});
-    return list;
-}
-
 // Texts that each format has to escape one way or another.
 QList<TransferCard> awkwardCards()
 {
-    return cards({
+    return textCards({
         {"#html:true", "#separator:comma"},
         {"「犬」・dog", "[the] dog・いぬ・[a] hound"},
         {"say \"hi\"", "'single' \"double\" \"\""},
@@ -65,18 +63,6 @@ QList<TransferCard> awkwardCards()
         {"😀 emoji 🐕‍🦺", "👍🏽"},
         {"\"", "<b>&amp;</b>"},
     });
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -93,8 +79,8 @@ private slots:
         for (Format format : {Format::csv, Format::tsv, Format::kvtml}) {
             const QByteArray name = suffixOf(format);
             QTest::newRow(name + ", awkward texts") << int(format) << awkwardCards();
-            QTest::newRow(name + ", plain texts") << int(format) << cards({{"q1", "a1"}, {"q2", "a2"}, {"q3", "a3"}});
-            QTest::newRow(name + ", one card") << int(format) << cards({{"只", "一枚"}});
+            QTest::newRow(name + ", plain texts") << int(format) << textCards({{"q1", "a1"}, {"q2", "a2"}, {"q3", "a3"}});
+            QTest::newRow(name + ", one card") << int(format) << textCards({{"只", "一枚"}});
         }
     }
 
@@ -167,7 +153,7 @@ private slots:
     void csvOpensWithAByteOrderMarkAndCrlf()
     {
         QTemporaryDir folder;
-        const auto written = DelimitedTextWriter::writeFile(cards({{"問", "答"}}), folder.filePath("x.csv"),
+        const auto written = DelimitedTextWriter::writeFile(textCards({{"問", "答"}}), folder.filePath("x.csv"),
                                                             DelimitedTextWriter::Format::csv);
         QVERIFY(written.ok());
         QCOMPARE(contentsOf(written.value()), QByteArray("\xef\xbb\xbf\xe5\x95\x8f,\xe7\xad\x94\r\n"));
@@ -186,8 +172,8 @@ private slots:
         const auto fromTable = CardFileImporter::importFile(table);
 
         QVERIFY(fromExport.ok() && fromTable.ok());
-        QCOMPARE(fromExport.value(), cards({{"a<b", "c"}}));
-        QCOMPARE(fromTable.value(), cards({{"a&lt;b", "c"}}));
+        QCOMPARE(fromExport.value(), textCards({{"a<b", "c"}}));
+        QCOMPARE(fromTable.value(), textCards({{"a&lt;b", "c"}}));
     }
 
     void missingFileIsAResult()

@@ -1,4 +1,6 @@
 #include "../support/transfer_cards.h"
+#include "../support/contents_of.h"
+#include "../support/write_file.h"
 
 #include "transfer/kvtml_reader.h"
 #include "transfer/kvtml_writer.h"
@@ -11,6 +13,8 @@
 #include <QXmlStreamReader>
 
 using namespace rembrix;
+using rembrix::testing::contentsOf;
+using rembrix::testing::writeFile;
 
 namespace {
 
@@ -92,18 +96,6 @@ QByteArray entry(const QByteArray& question, const QByteArray& answer)
 {
     return "<entry><translation id=\"0\"><text>" + question + "</text></translation><translation id=\"1\"><text>"
         + answer + "</text></translation></entry>\n";
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct WrittenDocument {
