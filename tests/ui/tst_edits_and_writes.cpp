@@ -12,8 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace rembrix;
 using namespace rembrix::testing;
@@ -38,6 +40,26 @@ QStringList storedQuestions(Library& library, const QString& title)
     }
     return texts;
 }
+
+// Keeps the worker threads that copy and delete files busy while it lives: work started
+// meanwhile waits until it goes.
+class HeldWorkers {
+public:
+    HeldWorkers() : maxThreads_(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([this] { release_.acquire(); });
+    }
+    ~HeldWorkers()
+    {
+        release_.release();
+        QThreadPool::globalInstance()->setMaxThreadCount(maxThreads_);
+    }
+
+private:
+    int maxThreads_;
+    QSemaphore release_;
+};
 
 } // namespace
 
@@ -184,7 +206,8 @@ private slots:
         if (meanwhile == "delete card") {
             page->deleteQuestion(0);
         } else if (meanwhile == "leave page") {
-            QTRY_VERIFY(page->busy()); // the copy has begun
+            const HeldWorkers held; // the copy cannot finish before the page has gone
+            QTRY_VERIFY(page->busy());
             page.reset();
         } else {
             page->resetState();
@@ -192,10 +215,8 @@ private slots:
                 page->toggleEditing();
         }
         QVERIFY(awaitResult(added));
-        const auto copies = [this] {
-            return QDir(library->documents.path())
-                .entryList({"????????-????-????-????-????????????"}, QDir::Files);
-        };
+        // Copies are named by UUIDs, the store's files are not.
+        const auto copies = [this] { return QDir(library->documents.path()).entryList({"*-*-*-*-*"}, QDir::Files); };
         QTRY_COMPARE(copies(), QStringList());
         QCOMPARE(storedQuestions(*library->library, "t"), QStringList{"apple=りんご[]"});
         if (page) {
