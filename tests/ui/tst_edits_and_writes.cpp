@@ -10,10 +10,13 @@
 #include "test_listing_model.h"
 #include "test_settings_subpage_model.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace rembrix;
 using namespace rembrix::testing;
@@ -38,6 +41,26 @@ QStringList storedQuestions(Library& library, const QString& title)
     }
     return texts;
 }
+
+// Keeps the worker threads that copy and delete files busy while it lives: work started
+// meanwhile waits until it goes.
+class HeldWorkers {
+public:
+    HeldWorkers() : maxThreads_(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([this] { release_.acquire(); });
+    }
+    ~HeldWorkers()
+    {
+        release_.release();
+        QThreadPool::globalInstance()->setMaxThreadCount(maxThreads_);
+    }
+
+private:
+    int maxThreads_;
+    QSemaphore release_;
+};
 
 } // namespace
 
@@ -158,6 +181,50 @@ private slots:
         page->resetState();
         QTRY_VERIFY(!QFile::exists(library->filePath(images.first())));
         QCOMPARE(storedQuestions(*library->library, "t"), QStringList{"apple=りんご[]"});
+    }
+
+    // The picture is still being copied when its card, its edit or the page goes: the copy
+    // belongs to no card and is deleted once it is done; no stored card gains it.
+    void aCopyFinishedAfterItsCardWentIsDeleted_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("card deleted") << "delete card";
+        QTest::newRow("edit dropped") << "drop edit";
+        QTest::newRow("edit dropped and begun again") << "drop and edit again";
+        QTest::newRow("page gone") << "leave page";
+    }
+
+    void aCopyFinishedAfterItsCardWentIsDeleted()
+    {
+        QFETCH(QString, meanwhile);
+        QVERIFY(addSelectedTest({{"apple", "りんご"}}));
+        QTemporaryDir pictures;
+        picker.path = pictures.filePath("p.png");
+        QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(picker.path));
+        auto page = startPage<TestHomeSubpageModel>();
+        page->toggleEditing();
+        QFuture<bool> added = page->_selectNewImage(0);
+        if (meanwhile == "delete card") {
+            page->deleteQuestion(0);
+        } else if (meanwhile == "leave page") {
+            const HeldWorkers held; // the copy cannot finish before the page has gone
+            QTRY_VERIFY(page->busy());
+            page.reset();
+        } else {
+            page->resetState();
+            if (meanwhile == "drop and edit again")
+                page->toggleEditing();
+        }
+        QVERIFY(awaitResult(added));
+        // Copies are named by UUIDs, the store's files are not.
+        const auto copies = [this] { return QDir(library->documents.path()).entryList({"*-*-*-*-*"}, QDir::Files); };
+        QTRY_COMPARE(copies(), QStringList());
+        QCOMPARE(storedQuestions(*library->library, "t"), QStringList{"apple=りんご[]"});
+        if (page) {
+            QVERIFY(!page->busy());
+            for (const QuestionEntry& entry : page->questions()->entries())
+                QVERIFY(entry.question->images().isEmpty());
+        }
     }
 
     void aSaveKeepsItsDeletionsWhenThePageGoes()

@@ -330,12 +330,11 @@ QFuture<bool> Library::deleteQuestions(QList<QuestionPtr> questions)
         .unwrap();
 }
 
-QFuture<Library::CardSave> Library::saveCards(QList<QuestionPtr> cards, TestPtr test, QList<QuestionPtr> removed,
-                                              QStringList releasedImages)
+QFuture<Library::CardSaveResult> Library::saveCards(QList<QuestionPtr> cards, TestPtr test, CardEdit edit)
 {
     return upsertQuestions(cards, test)
         .then(&context_,
-              [this, test, removed](bool written) {
+              [this, test, removed = edit.deletedCards()](bool written) {
                   if (!written) {
                       // The cards that were to be added must not look stored, nor be written later.
                       test->questions().discardChanges();
@@ -347,10 +346,13 @@ QFuture<Library::CardSave> Library::saveCards(QList<QuestionPtr> cards, TestPtr 
               })
         .unwrap()
         .then(&context_,
-              [this, test, releasedImages](CardSave outcome) {
-                  if (outcome == CardSave::saved && !releasedImages.isEmpty())
-                      ImageFiles::deleteIn(directory_(), releasedImages);
-                  return reloadQuestions(test).then(&context_, [outcome](bool) { return outcome; });
+              [this, test, edit](CardSave outcome) {
+                  if (outcome == CardSave::saved)
+                      edit.deleteImagesLetGo();
+                  const CardEdit unsaved = outcome == CardSave::notWritten ? edit : CardEdit();
+                  return reloadQuestions(test).then(&context_, [outcome, unsaved](bool) {
+                      return CardSaveResult{outcome, unsaved};
+                  });
               })
         .unwrap();
 }

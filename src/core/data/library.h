@@ -3,6 +3,7 @@
 #include "model/question.h"
 #include "model/record.h"
 #include "model/test.h"
+#include "card_edit.h"
 #include "import_progress.h"
 
 #include "store/link_count.h"
@@ -59,13 +60,18 @@ public:
     QFuture<bool> upsertRecord(RecordPtr record, TestPtr test);
 
     enum class CardSave { saved, notWritten, removalFailed };
+    // How a save of edited cards ended; when nothing was written, with the edit it was given,
+    // to be tried again or dropped.
+    struct CardSaveResult {
+        CardSave outcome{};
+        CardEdit unsaved;
+    };
 
     // One save of an edited card list: the cards in their new order, then the stored cards
-    // removed in the edit with their image files, then the image files that kept cards let
-    // go of. The test's card set is read again afterwards. A released file that cannot be
-    // deleted is only reported on standard output: no card refers to it any more.
-    QFuture<CardSave> saveCards(QList<QuestionPtr> cards, TestPtr test, QList<QuestionPtr> removed,
-                                QStringList releasedImages);
+    // the edit deleted with their image files, then the image files the edit let go of. The
+    // test's card set is read again afterwards. A released file that cannot be deleted is
+    // only reported on standard output: no card refers to it any more.
+    QFuture<CardSaveResult> saveCards(QList<QuestionPtr> cards, TestPtr test, CardEdit edit);
 
     // Cards read from a file, stored in one write transaction: after the cards of `test`, or,
     // when `test` was never stored, as a new test with them. Their pictures are first copied

@@ -3,7 +3,6 @@
 #include "routes.h"
 #include "future_watch.h"
 
-#include "data/image_files.h"
 #include "model/store_error.h"
 
 #include <QPromise>
@@ -29,14 +28,14 @@ TestHomeSubpageModel::TestHomeSubpageModel(QObject* parent)
 TestHomeSubpageModel::~TestHomeSubpageModel()
 {
     // Images copied in for an edit that was never saved belong to no card.
-    if (!addedImages_.isEmpty())
-        ImageFiles::deleteIn(imageDirectory(), addedImages_);
+    edit_.drop();
 }
 
 void TestHomeSubpageModel::onStart()
 {
     AppState& state = appState();
     test_.follow(state.selectedTest());
+    edit_ = CardEdit(imageDirectory());
     questions_.resetEntries(entriesOfTest());
     refreshCanStart();
     wasEditing_ = isEditing();
@@ -173,7 +172,7 @@ void TestHomeSubpageModel::deleteQuestion(int row)
     const QuestionPtr question = questions_.questionAt(row);
     if (!question)
         return;
-    deletedQuestions_.append(question);
+    edit_.deleteCard(question);
     questions_.removeAt(row);
     if (newQuestionIndex_ == row)
         newQuestionIndex_ = -1;
@@ -207,11 +206,10 @@ QFuture<bool> TestHomeSubpageModel::_selectNewImage(int row)
     const QuestionPtr question = questions_.questionAt(row);
     if (!picker || !question)
         return QtFuture::makeReadyFuture(false);
-    const QString directory = imageDirectory();
     // The card, not its row, receives the image: rows may move while the dialog is open.
     auto added = std::make_shared<QPromise<bool>>();
     added->start();
-    afterFinished(this, picker->pickImage(), [this, added, question, directory](const QFuture<QString>& picked) {
+    afterFinished(this, picker->pickImage(), [this, added, question](const QFuture<QString>& picked) {
         // An empty path is a cancelled dialog: nothing to add, and nothing went wrong.
         const QString path = picked.resultCount() > 0 ? picked.result() : QString();
         if (path.isEmpty()) {
@@ -221,14 +219,14 @@ QFuture<bool> TestHomeSubpageModel::_selectNewImage(int row)
         }
         setBusy(true);
         const QPointer<TestHomeSubpageModel> self(this);
-        whenFinishedEvenIfGone(ImageFiles::copyIn(directory, path), [self, added, question,
-                                                                     directory](std::optional<QString> name) {
-            if (self) {
+        whenFinishedEvenIfGone(edit_.copyIn(path), [self, added, question,
+                                                    directory = edit_.imageDirectory()](std::optional<QString> name) {
+            if (self)
                 self->setBusy(false);
-                self->attachImage(question, name);
-            } else if (name) {
-                ImageFiles::deleteIn(directory, {*name}); // the page and its edit are gone
-            }
+            if (self && name)
+                self->attachImage(question, *name);
+            else if (name)
+                CardEdit::discardCopy(directory, *name); // the page and its edit are gone
             added->addResult(name.has_value());
             added->finish();
         });
@@ -236,19 +234,13 @@ QFuture<bool> TestHomeSubpageModel::_selectNewImage(int row)
     return added->future();
 }
 
-void TestHomeSubpageModel::attachImage(const QuestionPtr& question, const std::optional<QString>& name)
+void TestHomeSubpageModel::attachImage(const QuestionPtr& question, const QString& name)
 {
-    if (!name)
-        return;
-    addedImages_.append(*name);
-    const int row = questions_.rowOf(question);
-    // The edit was dropped while the file was being copied: the copy belongs to no card.
-    if (row < 0 || !isEditing()) {
-        releasedImages_.append(*name);
-        return;
-    }
-    question->images().append(*name);
-    questions_.refreshRow(row);
+    // The edit was dropped, or the card deleted, while the file was being copied: the copy
+    // goes to no card.
+    const int row = isEditing() ? questions_.rowOf(question) : -1;
+    if (edit_.attachCopy(row >= 0 ? question : nullptr, name))
+        questions_.refreshRow(row);
 }
 
 void TestHomeSubpageModel::selectNewImage(int row)
@@ -261,12 +253,9 @@ void TestHomeSubpageModel::selectNewImage(int row)
 
 void TestHomeSubpageModel::deleteImage(int row, int imageIndex)
 {
-    const QuestionPtr question = questions_.questionAt(row);
-    if (!question || imageIndex < 0 || imageIndex >= question->images().size())
-        return;
     // The stored card still shows it until the edit is saved; dropping the edit brings it back.
-    releasedImages_.append(question->images().takeAt(imageIndex));
-    questions_.refreshRow(row);
+    if (edit_.takeImage(questions_.questionAt(row), imageIndex))
+        questions_.refreshRow(row);
 }
 
 void TestHomeSubpageModel::_validateChanges()
@@ -283,61 +272,45 @@ void TestHomeSubpageModel::_validateChanges()
         checked.append(question);
     }
     // The save owns what it started with: leaving the page or editing again meanwhile must
-    // not take its deletions from under it.
-    Edit edit{std::exchange(deletedQuestions_, {}), std::exchange(addedImages_, {}),
-              std::exchange(releasedImages_, {})};
-    QStringList released = edit.releasedImages;
-    for (const QuestionPtr& deleted : edit.deleted) {
-        // A card that was never stored has only the images of this edit to leave behind.
-        if (!isStoredId(deleted->id()))
-            released += deleted->images();
-    }
-    // Written to the test this page was built for: were the selection to have moved on, the
-    // cards must not end up in another test.
-    const QFuture<Library::CardSave> saved =
-        appState().library().saveCards(checked, test_.get(), edit.deleted, released);
+    // not take its deletions from under it. Written to the test this page was built for: were
+    // the selection to have moved on, the cards must not end up in another test.
+    const QFuture<Library::CardSaveResult> saved = appState().library().saveCards(checked, test_.get(), edit_.take());
     savingEdit_ = true;
     appState().updateEditingState(Action::endEditingTest);
     savingEdit_ = false;
     setBusy(true);
     const QPointer<TestHomeSubpageModel> self(this);
     const QPointer<QObject> dialogs = alerts();
-    whenFinishedEvenIfGone(saved, [self, dialogs, directory = imageDirectory(),
-                                   edit = std::move(edit)](Library::CardSave outcome) mutable {
-        if (outcome != Library::CardSave::saved)
+    whenFinishedEvenIfGone(saved, [self, dialogs](Library::CardSaveResult result) {
+        if (result.outcome != Library::CardSave::saved)
             showErrorDialogOn(dialogs, ErrorType::save);
-        if (self) {
-            self->finishSave(outcome, std::move(edit));
-        } else if (outcome == Library::CardSave::notWritten && !edit.addedImages.isEmpty()) {
-            // No card was stored with them, and no editor is left to try again.
-            ImageFiles::deleteIn(directory, edit.addedImages);
-        }
+        if (self)
+            self->finishSave(std::move(result));
+        else
+            result.unsaved.drop(); // no card was stored with its copies, and no editor is left to try again
     });
 }
 
-void TestHomeSubpageModel::finishSave(Library::CardSave outcome, Edit edit)
+void TestHomeSubpageModel::finishSave(Library::CardSaveResult result)
 {
     setBusy(false);
-    if (outcome == Library::CardSave::notWritten && !isEditing()) {
+    if (result.outcome == Library::CardSave::notWritten) {
         // Nothing was written: the edit comes back as it was, to be tried again or dropped.
-        deletedQuestions_ = edit.deleted + deletedQuestions_;
-        addedImages_ = edit.addedImages + addedImages_;
-        releasedImages_ = edit.releasedImages + releasedImages_;
-        appState().updateEditingState(Action::beginEditingTest);
+        // The list still holds its cards, even were editing to have begun again meanwhile.
+        edit_.takeBack(std::move(result.unsaved));
+        if (!isEditing())
+            appState().updateEditingState(Action::beginEditingTest);
     } else if (!isEditing()) {
         showStoredCards();
     }
     refreshCanStart();
-    emit saveFinished(outcome == Library::CardSave::saved);
+    emit saveFinished(result.outcome == Library::CardSave::saved);
 }
 
 // Back to what is stored: the working copies go, and so do the files copied in for them.
 void TestHomeSubpageModel::dropEdit()
 {
-    if (!addedImages_.isEmpty())
-        ImageFiles::deleteIn(imageDirectory(), std::exchange(addedImages_, {}));
-    releasedImages_ = {};
-    deletedQuestions_ = {};
+    edit_.drop();
     showStoredCards();
 }
 

@@ -5,6 +5,8 @@
 #include "page_model.h"
 #include "question_list_model.h"
 
+#include "data/card_edit.h"
+
 namespace rembrix {
 
 // The selected test's card list and its editor. It works on a list of its own, of working
@@ -37,7 +39,7 @@ public:
     // The selected test holds saved cards: the options menu may start it.
     bool canStart() const { return canStart_; }
     QuestionListModel* questions() { return &questions_; }
-    const QList<QuestionPtr>& deletedQuestions() const { return deletedQuestions_; }
+    const QList<QuestionPtr>& deletedQuestions() const { return edit_.deletedCards(); }
 
     QString searchFieldText() const { return searchFieldText_; }
     void setSearchFieldText(const QString& text);
@@ -86,18 +88,11 @@ protected:
     void onStart() override;
 
 private:
-    // What one save takes with it: the page may be gone, or editing again, when it ends.
-    struct Edit {
-        QList<QuestionPtr> deleted;
-        QStringList addedImages;
-        QStringList releasedImages;
-    };
-
     QList<QuestionEntry> entriesOfTest() const;
     void showStoredCards();
-    void attachImage(const QuestionPtr& question, const std::optional<QString>& name);
+    void attachImage(const QuestionPtr& question, const QString& name);
     void refreshCanStart();
-    void finishSave(Library::CardSave outcome, Edit edit);
+    void finishSave(Library::CardSaveResult result);
     void dropEdit();
     void _pushNewTestDetail();
     void clearSearch();
@@ -105,11 +100,8 @@ private:
 
     FollowedTest test_;
     QuestionListModel questions_;
-    QList<QuestionPtr> deletedQuestions_;
-    // Image files copied in during this edit (deleted when it is dropped) and the names taken
-    // off cards (deleted once the edit is saved).
-    QStringList addedImages_;
-    QStringList releasedImages_;
+    // The deletions and image files of the edit under way.
+    CardEdit edit_;
     int busyCount_ = 0;
     bool savingEdit_ = false;
     int newQuestionIndex_ = -1;

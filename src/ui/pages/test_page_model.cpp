@@ -1,12 +1,11 @@
 #include "test_page_model.h"
 
-#include "data/file_utils.h"
+#include "image_sources.h"
 #include "marked_answer.h"
 #include "model/store_error.h"
 #include "navigator.h"
 
 #include <QLoggingCategory>
-#include <QUrl>
 
 #include <cmath>
 
@@ -88,14 +87,7 @@ QStringList TestPageModel::imageSourcesOf(const QuestionPtr& question) const
 {
     if (!question || question->images().isEmpty())
         return {};
-    const QString directory = appState().library().directory();
-    QStringList sources;
-    for (const QString& image : question->images()) {
-        // A missing or unsafe file keeps its cell, shown as the loader.
-        const std::optional<QString> path = FileUtils::readImageFileIn(directory, image);
-        sources.append(path ? QUrl::fromLocalFile(*path).toString() : QString());
-    }
-    return sources;
+    return ImageSources::of(appState().library().directory(), question->images());
 }
 
 QString TestPageModel::rateText() const

@@ -314,6 +314,62 @@ private slots:
         QCOMPARE(storedQuestionTexts(), QStringList{"keep"});
     }
 
+    // The editor's save: one card kept with its image swapped for a copy, one card deleted.
+    // Its files go only once the cards are written; a save that writes nothing gives the edit
+    // back whole, and saving that again does what the first save would have done.
+    void aCardSaveDeletesWhatItsEditLetGoOnlyOnceWritten_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("written") << true;
+        QTest::newRow("not written, then tried again") << false;
+    }
+
+    void aCardSaveDeletesWhatItsEditLetGoOnlyOnceWritten()
+    {
+        QFETCH(bool, writable);
+        const TestPtr test = storedTest("t");
+        QDir().mkpath(documents());
+        for (const char* name : {"kept-1", "gone-1", "copy-1"}) {
+            QFile file(QDir(documents()).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("png") == 3);
+        }
+        QVERIFY(await(
+            library().upsertQuestions({card("keep", "a", 0, {"kept-1"}), card("gone", "b", 1, {"gone-1"})}, test)));
+        const auto stored = test->getOrderedQuestions();
+        const QuestionPtr keep = stored[0]->workingCopy();
+        const QuestionPtr gone = stored[1]->workingCopy();
+        CardEdit edit(documents());
+        QVERIFY(edit.takeImage(keep, 0));
+        QVERIFY(edit.attachCopy(keep, "copy-1"));
+        edit.deleteCard(gone);
+        if (!writable)
+            keep->setAnswer(QString(17 * 1024 * 1024, 'x'));
+
+        Library::CardSaveResult result;
+        captureStdout([&] { result = await(library().saveCards({keep}, test, edit)); });
+        const auto filesLeft = [this] { return QDir(documents()).entryList({"*-1"}, QDir::Files); };
+        if (!writable) {
+            QCOMPARE(result.outcome, Library::CardSave::notWritten);
+            QCOMPARE(result.unsaved.deletedCards(), QList<QuestionPtr>{gone});
+            QCOMPARE(result.unsaved.copiedImages(), QStringList{"copy-1"});
+            QCOMPARE(result.unsaved.imagesLetGo(), QStringList{"kept-1"});
+            QCOMPARE(filesLeft(), (QStringList{"copy-1", "gone-1", "kept-1"}));
+            QCOMPARE(questionTextsOf(test->getOrderedQuestions()), (QStringList{"keep", "gone"}));
+            QCOMPARE(test->getOrderedQuestions().front()->images(), QStringList{"kept-1"});
+
+            keep->setAnswer("a");
+            result = await(library().saveCards({keep}, test, result.unsaved));
+        }
+        QCOMPARE(result.outcome, Library::CardSave::saved);
+        QVERIFY(result.unsaved.isEmpty());
+        QTRY_COMPARE(filesLeft(), QStringList{"copy-1"});
+        QCOMPARE(questionTextsOf(test->getOrderedQuestions()), QStringList{"keep"});
+        QCOMPARE(storedQuestionTexts(), QStringList{"keep"});
+        reopen();
+        const auto read = (*await(library().getAllTests())).first()->getOrderedQuestions();
+        QCOMPARE(read.front()->images(), QStringList{"copy-1"});
+    }
+
     void deleteQuestionsStopsAtAMissingImage()
     {
         const TestPtr test = storedTest("t");

@@ -26,6 +26,13 @@ Item {
 
     implicitHeight: Math.max(sideSwitch.height, box.height)
 
+    // Only a strip that shows looks for its files.
+    ImageSources {
+        id: imageFiles
+        directory: root.imageDirectory
+        names: strip.visible ? root.images : []
+    }
+
     function _load() {
         _loading = true
         field.text = showQuestion ? questionText : answerText
@@ -119,13 +126,17 @@ Item {
                 onActiveFocusChanged: if (!activeFocus) root._report()
             }
 
-            ScrollableImageDisplay {
+            ImageStripView {
+                id: strip
                 objectName: "imageStrip"
                 width: parent.width
                 height: 200
                 visible: root.showQuestion && root.images.length > 0
-                images: visible ? root.images : []
-                directory: root.imageDirectory
+                sources: imageFiles.sources
+                // A panorama is cut at four times the strip's height, on the card's own colour.
+                widestRatio: 4
+                loaderColor: Theme.pale
+                showsScrollBar: false
                 deleteAction: root.editable ? (imageIndex) => root.imageDeleteRequested(imageIndex) : null
             }
         }
