@@ -140,7 +140,9 @@ int main(int argc, char** argv)
     for (const auto& [title, count] : sizes) {
         benchmark::RegisterBenchmark(("FirstCard/" + title).toStdString().c_str(),
                                      [title = title](benchmark::State& state) { firstCard(state, title); })
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(20);
     }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::ClearRegisteredBenchmarks();
@@ -153,9 +155,12 @@ int main(int argc, char** argv)
     if (!root)
         return 1;
     for (const auto& [title, count] : sizes) {
-        benchmark::RegisterBenchmark(("FirstFrame/" + title).toStdString().c_str(),
-                                     [&, title = title](benchmark::State& state) { firstFrame(state, *window, *root, title); })
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+        benchmark::RegisterBenchmark(
+            ("FirstFrame/" + title).toStdString().c_str(),
+            [&, title = title](benchmark::State& state) { firstFrame(state, *window, *root, title); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(20);
     }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

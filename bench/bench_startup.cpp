@@ -69,7 +69,8 @@ ChildRun runChild(const QString& home, const QStringList& arguments)
     ChildRun run;
     QElapsedTimer clock;
     clock.start();
-    child.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(bench::kProbeArgument)} + arguments);
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{QString::fromLatin1(bench::kProbeArgument)} + arguments);
     QByteArray pending;
     while (child.waitForReadyRead(120'000)) {
         pending += child.readAll();
@@ -160,7 +161,9 @@ int main(int argc, char** argv)
     for (const Library& library : libraries) {
         benchmark::RegisterBenchmark((std::string("StartUp/") + library.name).c_str(),
                                      [home = homes[library.name]](benchmark::State& state) { startUp(state, home); })
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(7);
     }
     // Each scene with the library that makes it heaviest; "bare" is the baseline.
     const std::vector<std::tuple<const char*, const char*, const char*>> scenes{
@@ -173,9 +176,12 @@ int main(int argc, char** argv)
         {"Idle/stats_large", "large", "stats"},
     };
     for (const auto& [name, library, scene] : scenes) {
-        benchmark::RegisterBenchmark(name, [home = homes[library], scene = QString::fromLatin1(scene)](
-                                               benchmark::State& state) { idle(state, home, scene + "+idle"); })
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+        benchmark::RegisterBenchmark(name,
+                                     [home = homes[library], scene = QString::fromLatin1(scene)](
+                                         benchmark::State& state) { idle(state, home, scene + "+idle"); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2);
     }
 
     benchmark::Initialize(&argc, argv);

@@ -120,8 +120,9 @@ int main(int argc, char** argv)
     const auto pageOfFew = [&] { return openPage(*few.state); };
     const auto pageOfMany = [&] { return openPage(*many.state); };
     const auto reg = [](const char* name, std::function<bool()> openOnce) {
-        benchmark::RegisterBenchmark(name, [openOnce](benchmark::State& state) { measure(state, openOnce); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(name, [openOnce](benchmark::State& state) {
+            measure(state, openOnce);
+        })->Unit(benchmark::kMillisecond);
     };
     reg("StatsPage/10_runs_and_missed_count", [&] { return pageOfFew() && countMissed(many); });
     reg("StatsPage/10_runs", pageOfFew);

@@ -27,7 +27,10 @@ constexpr int kRecordsOfOneTest = 10'000;
 
 using rembrix::testing::await;
 
-QString cardText(int i) { return QStringLiteral("問題文 %1 ・ answer [optional] text").arg(i); }
+QString cardText(int i)
+{
+    return QStringLiteral("問題文 %1 ・ answer [optional] text").arg(i);
+}
 
 QList<QuestionPtr> newCards()
 {
@@ -41,8 +44,7 @@ QList<QuestionPtr> newCards()
 
 struct LibraryFixture {
     QTemporaryDir directory;
-    std::unique_ptr<Library> library =
-        std::make_unique<Library>([this] { return directory.path(); }, "bench");
+    std::unique_ptr<Library> library = std::make_unique<Library>([this] { return directory.path(); }, "bench");
     std::shared_ptr<Store> store = await(library->store());
 
     template <typename Build>
@@ -241,8 +243,9 @@ void getAllTestsSqlite(benchmark::State& state)
         QList<TestPtr> tests;
         query.reset();
         while (query.executeStep()) {
-            auto test = std::make_shared<Test>(query.getColumn(2).getInt64(), QString::fromUtf8(query.getColumn(1).getText()),
-                                               TestFlags{query.getColumn(4).getInt() != 0, query.getColumn(3).getInt() != 0});
+            auto test
+                = std::make_shared<Test>(query.getColumn(2).getInt64(), QString::fromUtf8(query.getColumn(1).getText()),
+                                         TestFlags{query.getColumn(4).getInt() != 0, query.getColumn(3).getInt() != 0});
             test->setId(query.getColumn(0).getInt64());
             tests.append(test);
         }
@@ -302,8 +305,16 @@ void loadQuestionsSqlite(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(upsertQuestionsStore)->Name("upsertQuestions_10k/store")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(upsertQuestionsSqlite)->Name("upsertQuestions_10k/sqlite")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(upsertQuestionsStore)
+    ->Name("upsertQuestions_10k/store")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(upsertQuestionsSqlite)
+    ->Name("upsertQuestions_10k/sqlite")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 BENCHMARK(getAllTestsStore)->Name("getAllTests_10k/store")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(getAllTestsSqlite)->Name("getAllTests_10k/sqlite")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(getAllRecordsStore)->Name("getAllRecords_10k_of_100k/store")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -32,7 +32,8 @@ void writeTest(WriteTransaction& transaction, int order, const LibraryShape& sha
 
     const auto start = std::int64_t(1'700'000'000) * 1'000'000;
     for (int r = 0; r < shape.recordsPerTest; ++r) {
-        auto record = std::make_shared<Record>(r % 2, instantFromMicroseconds(start + std::int64_t(r) * 86'400'000'000));
+        auto record
+            = std::make_shared<Record>(r % 2, instantFromMicroseconds(start + std::int64_t(r) * 86'400'000'000));
         transaction.put(record);
         const qsizetype linked = std::min<qsizetype>(cards.size(), 10);
         record->correctQuestions().addAll(cards.mid(0, linked * 2 / 3));

@@ -12,7 +12,7 @@
 // "<case>/<baseline>"; the baseline may differ from case to case.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    explicit RatioReporter(std::string baseline) : baseline_(std::move(baseline)) {}
+    explicit RatioReporter(std::string baseline) : baseline_(std::move(baseline)) { }
     // The baseline of each case by its name, and `fallback` for the cases not named.
     explicit RatioReporter(std::map<std::string, std::string> baselines, std::string fallback = {})
         : baseline_(std::move(fallback)), baselines_(std::move(baselines))

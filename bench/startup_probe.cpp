@@ -95,9 +95,11 @@ public:
     Probe(QQuickWindow& window, QString scene, bool measureIdle)
         : window_(window), scene_(std::move(scene)), measureIdle_(measureIdle)
     {
-        connect(&window_, &QQuickWindow::afterAnimating, this, [this] { contentThisFrame_ = contentThisFrame_ || isContent(); });
+        connect(&window_, &QQuickWindow::afterAnimating, this,
+                [this] { contentThisFrame_ = contentThisFrame_ || isContent(); });
         // Frames may be swapped on the render thread: counted there, reported here.
-        connect(&window_, &QQuickWindow::frameSwapped, this, [this] { ++frames_; }, Qt::DirectConnection);
+        connect(
+            &window_, &QQuickWindow::frameSwapped, this, [this] { ++frames_; }, Qt::DirectConnection);
         connect(&window_, &QQuickWindow::frameSwapped, this, &Probe::frameShown, Qt::QueuedConnection);
         QTimer::singleShot(120'000, this, [] { QCoreApplication::exit(1); });
     }

@@ -7,8 +7,7 @@ namespace rembrix {
 
 CommandLine::CommandLine()
 {
-    m_parser.setApplicationDescription(
-        QStringLiteral("Rembrix: practise memorising with question sets of your own."));
+    m_parser.setApplicationDescription(QStringLiteral("Rembrix: practise memorising with question sets of your own."));
     m_parser.addHelpOption();
     m_parser.addVersionOption();
 }

@@ -11,8 +11,7 @@ namespace rembrix {
 
 // The program's command line. --help and --version are answered on the terminal; the window
 // system is only needed when the program really starts, so these must work without a display.
-class CommandLine
-{
+class CommandLine {
 public:
     CommandLine();
 

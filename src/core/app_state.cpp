@@ -14,15 +14,23 @@ template <typename Enum>
 QString enumText(Enum value)
 {
     const QMetaEnum meta = QMetaEnum::fromType<Enum>();
-    return QString::fromLatin1(meta.enumName()) + QLatin1Char('.')
-           + QString::fromLatin1(meta.valueToKey(int(value)));
+    return QString::fromLatin1(meta.enumName()) + QLatin1Char('.') + QString::fromLatin1(meta.valueToKey(int(value)));
 }
 
 } // namespace
 
-QString textForm(AppState::EditingType value) { return enumText(value); }
-QString textForm(AppState::EditingState value) { return enumText(value); }
-QString textForm(AppState::EditingAction value) { return enumText(value); }
+QString textForm(AppState::EditingType value)
+{
+    return enumText(value);
+}
+QString textForm(AppState::EditingState value)
+{
+    return enumText(value);
+}
+QString textForm(AppState::EditingAction value)
+{
+    return enumText(value);
+}
 
 AppState::AppState(Library& library, QObject* parent)
     : QObject(parent), library_(library), backups_([&library] { return library.directory(); }, library.instanceName())
@@ -65,7 +73,8 @@ QFuture<std::optional<TransferFailure>> AppState::restoreBackup(const QString& c
         .then(this,
               [this, copyFolder](bool closed) {
                   if (!closed)
-                      return QtFuture::makeReadyFuture(Outcome(TransferFailure::ofFile(QStringLiteral("データを閉じられません"))));
+                      return QtFuture::makeReadyFuture(
+                          Outcome(TransferFailure::ofFile(QStringLiteral("データを閉じられません"))));
                   return backups_.restore(copyFolder);
               })
         .unwrap()
@@ -89,8 +98,8 @@ QFuture<std::optional<TransferFailure>> AppState::restoreBackup(const QString& c
 // The listed object with the same id as `test`; none when no listed test has it.
 TestPtr AppState::listedTest(const TestPtr& test) const
 {
-    const auto it = std::find_if(allTests_.begin(), allTests_.end(),
-                                 [&](const TestPtr& listed) { return *listed == *test; });
+    const auto it
+        = std::find_if(allTests_.begin(), allTests_.end(), [&](const TestPtr& listed) { return *listed == *test; });
     return it == allTests_.end() ? nullptr : *it;
 }
 
@@ -284,7 +293,9 @@ AppState::EditingState AppState::nextEditingState(EditingState current, EditingA
     case editingBoth:
         return action == endEditingTest ? editingTestListing : action == endEditingTestListing ? editingTest : current;
     case notEditing:
-        return action == beginEditingTest ? editingTest : action == beginEditingTestListing ? editingTestListing : current;
+        return action == beginEditingTest       ? editingTest
+            : action == beginEditingTestListing ? editingTestListing
+                                                : current;
     }
     return current;
 }

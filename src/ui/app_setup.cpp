@@ -55,8 +55,8 @@ void chooseRenderer()
 #ifdef Q_OS_LINUX
     if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
         return;
-    const QStringList renderNodes =
-        QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System);
+    const QStringList renderNodes
+        = QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System);
     if (renderNodes.isEmpty())
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 #endif
@@ -118,7 +118,8 @@ void startMainWindow(QQmlApplicationEngine& engine)
 {
     // The process's one state is made here and handed down: every page takes it from the window.
     AppState& state = processAppState();
-    loadWindow(engine, QStringLiteral("Main.qml"), {{QStringLiteral("appState"), QVariant::fromValue<QObject*>(&state)}});
+    loadWindow(engine, QStringLiteral("Main.qml"),
+               {{QStringLiteral("appState"), QVariant::fromValue<QObject*>(&state)}});
     // After the window: the copy runs on its own thread and never holds up the start.
     state.backUpOncePerDay();
 }

@@ -25,8 +25,7 @@ Answered answerTo(const QStringList& arguments)
 
 } // namespace
 
-class TestCommandLine : public QObject
-{
+class TestCommandLine : public QObject {
     Q_OBJECT
 
 private slots:

@@ -47,10 +47,7 @@ private slots:
         opened_ = std::make_unique<LibraryWithState>(documents_->path());
     }
 
-    void cleanup()
-    {
-        opened_.reset();
-    }
+    void cleanup() { opened_.reset(); }
 
     void editingTransitions_data()
     {

@@ -13,8 +13,8 @@
 Q_IMPORT_QML_PLUGIN(RembrixPlugin)
 
 using namespace rembrix;
-using rembrix::testing::MainWindowHarness;
 using rembrix::testing::click;
+using rembrix::testing::MainWindowHarness;
 using rembrix::testing::textOf;
 
 Q_DECLARE_METATYPE(rembrix::ConfirmationType)
@@ -74,18 +74,19 @@ private slots:
         QTest::addColumn<QStringList>("given");
         QTest::addColumn<QStringList>("shown");
 
-        QTest::newRow("unsaved edits")
-            << ConfirmationType::unsavedEdits << QStringList{}
-            << QStringList{u"未保存の編集があります"_qs, u"編集を保存せずに続きますか？"_qs, u"続く"_qs};
+        QTest::newRow("unsaved edits") << ConfirmationType::unsavedEdits << QStringList{}
+                                       << QStringList{u"未保存の編集があります"_qs, u"編集を保存せずに続きますか？"_qs,
+                                                      u"続く"_qs};
         QTest::newRow("deletion") << ConfirmationType::deletion << QStringList{}
                                   << QStringList{u"削除しますか？"_qs, u"復元は不可能になります。"_qs, u"削除する"_qs};
         QTest::newRow("deletion ignores the caller's texts")
             << ConfirmationType::deletion << QStringList{u"消す？"_qs, u"説明"_qs, u"はい"_qs}
             << QStringList{u"削除しますか？"_qs, u"復元は不可能になります。"_qs, u"削除する"_qs};
-        QTest::newRow("custom")
-            << ConfirmationType::custom
-            << QStringList{u"前の画面に戻りますか？"_qs, u"このテストは記録されません。"_qs, u"戻る"_qs}
-            << QStringList{u"前の画面に戻りますか？"_qs, u"このテストは記録されません。"_qs, u"戻る"_qs};
+        QTest::newRow("custom") << ConfirmationType::custom
+                                << QStringList{u"前の画面に戻りますか？"_qs, u"このテストは記録されません。"_qs,
+                                               u"戻る"_qs}
+                                << QStringList{u"前の画面に戻りますか？"_qs, u"このテストは記録されません。"_qs,
+                                               u"戻る"_qs};
         QTest::newRow("custom without texts")
             << ConfirmationType::custom << QStringList{} << QStringList{QString(), QString(), QString()};
     }
@@ -146,8 +147,9 @@ private slots:
         QTest::addColumn<ErrorType>("type");
         QTest::addColumn<QString>("message");
         QTest::newRow("fetch") << ErrorType::fetch << u"データ取得に失敗しました。"_qs;
-        QTest::newRow("save") << ErrorType::save
-                              << u"データ保存に失敗しました。ストレージの空き容量をご確認の上、再試行をお願いいたします。"_qs;
+        QTest::newRow("save")
+            << ErrorType::save
+            << u"データ保存に失敗しました。ストレージの空き容量をご確認の上、再試行をお願いいたします。"_qs;
         QTest::newRow("empty input")
             << ErrorType::emptyInput
             << u"問題・解答のどちらかが欠けているカードがあるため、テストは保存できません。"_qs;
@@ -192,9 +194,9 @@ private slots:
         QFETCH(Dismissal, how);
 
         int confirmed = 0;
-        QFuture<void> closed = error ? alerts->showErrorDialog(ErrorType::save)
-                                     : alerts->showConfirmationDialog([&] { ++confirmed; },
-                                                                      {.type = ConfirmationType::deletion});
+        QFuture<void> closed = error
+            ? alerts->showErrorDialog(ErrorType::save)
+            : alerts->showConfirmationDialog([&] { ++confirmed; }, {.type = ConfirmationType::deletion});
         const char* button = error ? "acknowledgeButton" : "cancelButton";
         QTRY_VERIFY(find(button));
         dismiss(how);
@@ -224,8 +226,8 @@ private slots:
         QFETCH(QString, heading);
         QFETCH(QString, text);
 
-        QFuture<void> closed = alerts->showTitleEditDialog(
-            [](const QString&) {}, renaming ? std::optional<QString>(text) : std::nullopt);
+        QFuture<void> closed = alerts->showTitleEditDialog([](const QString&) {},
+                                                           renaming ? std::optional<QString>(text) : std::nullopt);
         QTRY_VERIFY(find("titleField"));
         QQuickItem* field = find("titleField");
         QCOMPARE(textOf(find("dialogTitle")), heading);
@@ -318,8 +320,7 @@ private slots:
     void typedTitleReachesTheCaller()
     {
         QString received;
-        QFuture<void> closed =
-            alerts->showTitleEditDialog([&](const QString& title) { received = title; }, u"古い"_qs);
+        QFuture<void> closed = alerts->showTitleEditDialog([&](const QString& title) { received = title; }, u"古い"_qs);
         QTRY_VERIFY(find("titleField"));
         QTRY_VERIFY(find("titleField")->hasActiveFocus());
         QTest::keyClick(app->window(), Qt::Key_End);

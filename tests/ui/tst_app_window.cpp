@@ -83,8 +83,7 @@ private slots:
         auto* detail = app->find(QStringLiteral("testDetailNavigator"));
         QVERIFY(detail);
         QCOMPARE(detail->property("depth").toInt(), 1);
-        QCOMPARE(detail->property("currentItem").value<QQuickItem*>()->objectName(),
-                 QStringLiteral("testHomeSubpage"));
+        QCOMPARE(detail->property("currentItem").value<QQuickItem*>()->objectName(), QStringLiteral("testHomeSubpage"));
         QCOMPARE(testing::textOf(app->find(QStringLiteral("message"))),
                  QStringLiteral(u"表示できるテストがありません"));
     }
@@ -131,8 +130,7 @@ private slots:
         StackNavigator* navigator = rootNavigator();
         QQuickItem* home = currentPage();
         navigator->push(QStringLiteral("/exams/lives"));
-        navigator->replace(QStringLiteral("/exams/result"),
-                           {{QStringLiteral("mode"), QStringLiteral("lives")}});
+        navigator->replace(QStringLiteral("/exams/result"), {{QStringLiteral("mode"), QStringLiteral("lives")}});
         QCOMPARE(currentPage()->property("routeName").toString(), QStringLiteral("/exams/result"));
         auto* view = app->find(QStringLiteral("rootNavigator"));
         QCOMPARE(view->property("depth").toInt(), 2);

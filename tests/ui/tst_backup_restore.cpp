@@ -62,10 +62,7 @@ class TestBackupRestore : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        prepareApplicationIn(processHome);
-    }
+    void initTestCase() { prepareApplicationIn(processHome); }
 
     void init()
     {
@@ -232,7 +229,8 @@ private slots:
         library.reset();
         HomeWindow home({{"英単語"}});
         for (int day = 1; day <= 8; ++day)
-            QVERIFY(!backUp(home.library, QStringLiteral("2024-05-%1T09:30:15").arg(day, 2, 10, QLatin1Char('0'))).isEmpty());
+            QVERIFY(!backUp(home.library, QStringLiteral("2024-05-%1T09:30:15").arg(day, 2, 10, QLatin1Char('0')))
+                         .isEmpty());
         QVERIFY(home.open());
         QQuickWindow* window = home.app->window();
         window->resize(window->minimumSize());

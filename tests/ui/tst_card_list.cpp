@@ -100,10 +100,12 @@ class TestCardList : public QObject {
     QQuickItem* settledCard(int row)
     {
         QQuickItem* view = nullptr;
-        QTest::qWaitFor([&] {
-            view = findItem(card(row), QStringLiteral("questionEditView"));
-            return view && view->x() == 0;
-        }, 2000);
+        QTest::qWaitFor(
+            [&] {
+                view = findItem(card(row), QStringLiteral("questionEditView"));
+                return view && view->x() == 0;
+            },
+            2000);
         return view ? card(row) : nullptr;
     }
 
@@ -135,14 +137,13 @@ class TestCardList : public QObject {
 
     QStringList documentsFiles() const
     {
-        return QDir(home->library.documents.path()).entryList(QDir::Files).filter(QRegularExpression("^[0-9a-f-]{36}$"));
+        return QDir(home->library.documents.path())
+            .entryList(QDir::Files)
+            .filter(QRegularExpression("^[0-9a-f-]{36}$"));
     }
 
 private slots:
-    void initTestCase()
-    {
-        prepareApplicationIn(processHome);
-    }
+    void initTestCase() { prepareApplicationIn(processHome); }
 
     void init()
     {
@@ -177,7 +178,8 @@ private slots:
         QCOMPARE(documentsFiles().size(), 1);
         // A version-1 UUID, copied without extension.
         QVERIFY(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-1[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
-                    .match(documentsFiles().first()).hasMatch());
+                    .match(documentsFiles().first())
+                    .hasMatch());
 
         save();
         QVERIFY(!model()->property("isEditing").toBool());
@@ -223,8 +225,9 @@ private slots:
 
     void searchHidesRowsInPlaceAndIgnoresCase()
     {
-        QVERIFY(openWith({{u"英単語"_qs,
-                           {{u"Apple"_qs, u"りんご"_qs}, {u"banana"_qs, u"バナナ"_qs}, {u"grape"_qs, u"ぶどう APPLE味"_qs}}}}));
+        QVERIFY(openWith(
+            {{u"英単語"_qs,
+              {{u"Apple"_qs, u"りんご"_qs}, {u"banana"_qs, u"バナナ"_qs}, {u"grape"_qs, u"ぶどう APPLE味"_qs}}}}));
         QQuickItem* field = home->find("searchField");
         click(field);
         home->typeIntoFocus(u"aPPle"_qs);
@@ -245,8 +248,8 @@ private slots:
     void deletingACardAndSavingRemovesItAndItsImage()
     {
         const QString image = u"0e3c1c2a-5a0b-11ee-8c99-0242ac120002"_qs;
-        auto seeded = std::make_unique<HomeWindow>(QList<SeedTest>{
-            {u"英単語"_qs, {{u"apple"_qs, u"りんご"_qs, {image}}, {u"dog"_qs, u"犬"_qs}}}});
+        auto seeded = std::make_unique<HomeWindow>(
+            QList<SeedTest>{{u"英単語"_qs, {{u"apple"_qs, u"りんご"_qs, {image}}, {u"dog"_qs, u"犬"_qs}}}});
         QFile copy(seeded->library.filePath(image));
         QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write("not a picture") > 0);
         copy.close();
@@ -317,7 +320,8 @@ private slots:
 
     void imagesThatCannotBeShownShowTheLoaderBox()
     {
-        QVERIFY(openWith({{u"英単語"_qs, {{u"apple"_qs, u"りんご"_qs, {u"missing"_qs, u"../escape"_qs, u"/etc/passwd"_qs}}}}}));
+        QVERIFY(openWith(
+            {{u"英単語"_qs, {{u"apple"_qs, u"りんご"_qs, {u"missing"_qs, u"../escape"_qs, u"/etc/passwd"_qs}}}}}));
         QTRY_VERIFY(findItem(card(0), "imageCell2"));
         for (const char* cell : {"imageCell0", "imageCell1", "imageCell2"})
             QVERIFY2(findItem(findItem(card(0), cell), "imageLoader"), cell);

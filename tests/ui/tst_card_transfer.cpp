@@ -94,10 +94,7 @@ class TestCardTransfer : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        prepareApplicationIn(processHome);
-    }
+    void initTestCase() { prepareApplicationIn(processHome); }
 
     void init()
     {
@@ -144,9 +141,10 @@ private slots:
     void importsAnAnkiPackageWithItsPictures()
     {
         const QString package = files.filePath("動物.apkg");
-        writeZip(package, {{"collection.anki21", ankiCollection({{"<b>dog</b><img src=\"dog.png\">", "犬"}, {"cat", "猫"}})},
-                           {"media", R"({"0": "dog.png"})"},
-                           {"0", "dog picture"}});
+        writeZip(package,
+                 {{"collection.anki21", ankiCollection({{"<b>dog</b><img src=\"dog.png\">", "犬"}, {"cat", "猫"}})},
+                  {"media", R"({"0": "dog.png"})"},
+                  {"0", "dog picture"}});
         {
             CardImportModel model;
             startModel(model);
@@ -223,8 +221,8 @@ private slots:
         QTest::addColumn<QString>("message");
 
         QTest::newRow("quote left open") << kBroken << false << "3 行目: 引用符が閉じていません";
-        QTest::newRow("empty answer once the columns are chosen") << QByteArray("q,a\nq2,\n") << true
-                                                                  << "2 行目: 答えが空です";
+        QTest::newRow("empty answer once the columns are chosen")
+            << QByteArray("q,a\nq2,\n") << true << "2 行目: 答えが空です";
     }
 
     void aMalformedFileShowsWhereAndWritesNothing()
@@ -255,9 +253,12 @@ private slots:
         QTest::addColumn<QString>("chosenName");
         QTest::addColumn<QString>("writtenName");
 
-        QTest::newRow("csv, extension added") << int(CardExportModel::Format::csv) << "out" << "out.csv";
-        QTest::newRow("tsv") << int(CardExportModel::Format::tsv) << "out.tsv" << "out.tsv";
-        QTest::newRow("kvtml") << int(CardExportModel::Format::kvtml) << "out" << "out.kvtml";
+        QTest::newRow("csv, extension added") << int(CardExportModel::Format::csv) << "out"
+                                              << "out.csv";
+        QTest::newRow("tsv") << int(CardExportModel::Format::tsv) << "out.tsv"
+                             << "out.tsv";
+        QTest::newRow("kvtml") << int(CardExportModel::Format::kvtml) << "out"
+                               << "out.kvtml";
     }
 
     void exportsTheSelectedTestInEachFormat()
@@ -399,11 +400,12 @@ private slots:
         QQuickItem* dialog = home.find("importDialogContent")->parentItem();
         const QRectF inside(QPointF(0, 0), QSizeF(window->size()));
         QQuickItem* accept = home.waitFor("importAcceptButton");
-        QTRY_VERIFY2(inside.contains(rectInWindow(accept)), qPrintable(QStringLiteral("button at %1,%2 %3x%4")
-                                                                         .arg(rectInWindow(accept).x())
-                                                                         .arg(rectInWindow(accept).y())
-                                                                         .arg(accept->width())
-                                                                         .arg(accept->height())));
+        QTRY_VERIFY2(inside.contains(rectInWindow(accept)),
+                     qPrintable(QStringLiteral("button at %1,%2 %3x%4")
+                                    .arg(rectInWindow(accept).x())
+                                    .arg(rectInWindow(accept).y())
+                                    .arg(accept->width())
+                                    .arg(accept->height())));
         QVERIFY(inside.contains(rectInWindow(home.find("importCancelButton"))));
         QVERIFY(inside.contains(rectInWindow(dialog)));
         auto* scroll = qobject_cast<QQuickItem*>(home.find("importPreviewScroll"));

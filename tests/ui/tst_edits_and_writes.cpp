@@ -24,7 +24,10 @@ using namespace rembrix::testing;
 namespace {
 
 // Larger than one stored record may be: every write of it fails.
-QString unstorableTitle() { return QString(17 * 1024 * 1024, QLatin1Char('x')); }
+QString unstorableTitle()
+{
+    return QString(17 * 1024 * 1024, QLatin1Char('x'));
+}
 
 QStringList storedQuestions(Library& library, const QString& title)
 {
@@ -37,7 +40,7 @@ QStringList storedQuestions(Library& library, const QString& title)
             continue;
         for (const QuestionPtr& card : test->getOrderedQuestions())
             texts << card->question() + QLatin1Char('=') + card->answer() + QLatin1Char('[')
-                         + card->images().join(QLatin1Char(',')) + QLatin1Char(']');
+                    + card->images().join(QLatin1Char(',')) + QLatin1Char(']');
     }
     return texts;
 }
@@ -108,10 +111,7 @@ class TestEditsAndWrites : public QObject {
         return model;
     }
 
-    bool saveErrorShown() const
-    {
-        return !alerts.calls.empty() && alerts.calls.back().errorType == ErrorType::save;
-    }
+    bool saveErrorShown() const { return !alerts.calls.empty() && alerts.calls.back().errorType == ErrorType::save; }
 
 private slots:
     void init()
@@ -146,7 +146,8 @@ private slots:
         QCOMPARE(storedQuestions(*library->library, "t"), stored);
         QStringList shown;
         for (const QuestionEntry& entry : page->questions()->entries())
-            shown << entry.question->question() + "=" + entry.question->answer() + "[" + entry.question->images().join(",") + "]";
+            shown << entry.question->question() + "=" + entry.question->answer() + "["
+                    + entry.question->images().join(",") + "]";
         QCOMPARE(shown, stored);
         // A run takes the test's own cards: nothing typed reached them.
         QCOMPARE(test->getOrderedQuestions().front()->question(), QStringLiteral("apple"));

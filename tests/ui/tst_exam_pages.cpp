@@ -53,7 +53,8 @@ class ExamPagesTest : public QObject {
     {
         answers_.clear();
         for (const Card& card : cards)
-            answers_.insert(flags.flipTerms ? card.answer : card.question, flags.flipTerms ? card.question : card.answer);
+            answers_.insert(flags.flipTerms ? card.answer : card.question,
+                            flags.flipTerms ? card.question : card.answer);
         test_ = library_->addSelectedTest(QStringLiteral("英単語 第一章"), cards, flags);
         QVERIFY(test_);
         rootNavigator()->push(routes::exam(testModeNamed(mode).value()));
@@ -114,12 +115,12 @@ class ExamPagesTest : public QObject {
                 pieces.append(child);
         }
         // In reading order, as the lines wrap.
-        std::sort(pieces.begin(), pieces.end(), [](QQuickItem* a, QQuickItem* b) {
-            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
-        });
+        std::sort(pieces.begin(), pieces.end(),
+                  [](QQuickItem* a, QQuickItem* b) { return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x()); });
         QString shown;
         for (QQuickItem* piece : pieces) {
-            const QString text = rembrix::testing::textOf(rembrix::testing::findItem(piece, QStringLiteral("pieceText"), false));
+            const QString text
+                = rembrix::testing::textOf(rembrix::testing::findItem(piece, QStringLiteral("pieceText"), false));
             if (!signs.contains(piece->objectName())) {
                 shown += text;
                 continue;
@@ -233,11 +234,26 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("typedShown");
         QTest::addColumn<QString>("nearestShown");
-        QTest::newRow("kana") << "りんご" << "りんこ" << "りん(~こ)" << "りん(~ご)";
-        QTest::newRow("left out and added") << "[お]茶・ティー" << "ティ一ー" << "ティ(+一)ー" << "ティー";
-        QTest::newRow("missing") << "林檎" << "林" << "林" << "林(-檎)";
-        QTest::newRow("emoji") << "😀🍎" << "😀🍏" << "😀(~🍏)" << "😀(~🍎)";
-        QTest::newRow("skin tone") << "👍🏽OK" << "👍OK" << "(~👍)OK" << "(~👍🏽)OK";
+        QTest::newRow("kana") << "りんご"
+                              << "りんこ"
+                              << "りん(~こ)"
+                              << "りん(~ご)";
+        QTest::newRow("left out and added") << "[お]茶・ティー"
+                                            << "ティ一ー"
+                                            << "ティ(+一)ー"
+                                            << "ティー";
+        QTest::newRow("missing") << "林檎"
+                                 << "林"
+                                 << "林"
+                                 << "林(-檎)";
+        QTest::newRow("emoji") << "😀🍎"
+                               << "😀🍏"
+                               << "😀(~🍏)"
+                               << "😀(~🍎)";
+        QTest::newRow("skin tone") << "👍🏽OK"
+                                   << "👍OK"
+                                   << "(~👍)OK"
+                                   << "(~👍🏽)OK";
     }
 
     void aMissShowsWhatWasTypedAgainstTheNearestAnswer()
@@ -298,7 +314,8 @@ private slots:
         QFETCH(Qt::Key, key);
         startRun("full", {{"日本", "にほん"}});
 
-        QInputMethodEvent composing(QStringLiteral("にほ"), {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 2, 1)});
+        QInputMethodEvent composing(QStringLiteral("にほ"),
+                                    {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 2, 1)});
         sendToField(composing);
         QCOMPARE(onPage("answerField")->property("preeditText").toString(), QStringLiteral("にほ"));
         QTest::keyClick(app_->window(), key);
@@ -365,7 +382,8 @@ private slots:
         QCOMPARE(textOn("missedQuestion"), missed);
         QCOMPARE(textOn("missedAnswer"), answers_.value(missed));
         QCOMPARE(textOn("missedTyped"), QStringLiteral("ちがう"));
-        QCOMPARE(rembrix::testing::textOf(rembrix::testing::findItem(onPage("repeatMissedButton"), QStringLiteral("caption"))),
+        QCOMPARE(rembrix::testing::textOf(
+                     rembrix::testing::findItem(onPage("repeatMissedButton"), QStringLiteral("caption"))),
                  QStringLiteral("間違えた問題をもう一度"));
         QTRY_COMPARE(await(library_->library->getAllRecords(test_)).value_or(QList<RecordPtr>{}).size(), 1);
 
@@ -417,13 +435,18 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("stack");
         QTest::addColumn<bool>("freshRun");
-        QTest::newRow("leave") << "leaveButton" << "confirmButton" << "前の画面に戻りますか？" << QStringList{"/"} << false;
-        QTest::newRow("leave cancelled") << "leaveButton" << "cancelButton" << "前の画面に戻りますか？"
-                                         << QStringList{"/", "/exams/lives"} << false;
-        QTest::newRow("restart") << "restartButton" << "confirmButton" << "テストをやり直しますか？"
-                                 << QStringList{"/", "/exams/lives"} << true;
-        QTest::newRow("restart cancelled") << "restartButton" << "cancelButton" << "テストをやり直しますか？"
-                                           << QStringList{"/", "/exams/lives"} << false;
+        QTest::newRow("leave") << "leaveButton"
+                               << "confirmButton"
+                               << "前の画面に戻りますか？" << QStringList{"/"} << false;
+        QTest::newRow("leave cancelled") << "leaveButton"
+                                         << "cancelButton"
+                                         << "前の画面に戻りますか？" << QStringList{"/", "/exams/lives"} << false;
+        QTest::newRow("restart") << "restartButton"
+                                 << "confirmButton"
+                                 << "テストをやり直しますか？" << QStringList{"/", "/exams/lives"} << true;
+        QTest::newRow("restart cancelled") << "restartButton"
+                                           << "cancelButton"
+                                           << "テストをやり直しますか？" << QStringList{"/", "/exams/lives"} << false;
     }
 
     void waysOutOfThePauseAskFirst()
@@ -442,7 +465,8 @@ private slots:
         rembrix::testing::click(onPage(button.toLatin1().constData()));
         QTRY_VERIFY(app_->find(answer));
         QCOMPARE(rembrix::testing::textOf(app_->find(QStringLiteral("dialogTitle"))), title);
-        QCOMPARE(rembrix::testing::textOf(app_->find(QStringLiteral("description"))), QStringLiteral("このテストは記録されません。"));
+        QCOMPARE(rembrix::testing::textOf(app_->find(QStringLiteral("description"))),
+                 QStringLiteral("このテストは記録されません。"));
         rembrix::testing::click(app_->find(answer));
 
         QTRY_COMPARE(rootNavigator()->routeStack(), stack);
@@ -465,8 +489,9 @@ private slots:
         rootNavigator()->push(routes::examResult({answers, TestMode::full}));
         QTRY_COMPARE(currentPageName(), QStringLiteral("testResultPage"));
         QTRY_VERIFY(app_->find(QStringLiteral("dialogMessage")));
-        QCOMPARE(rembrix::testing::textOf(app_->find(QStringLiteral("dialogMessage"))),
-                 QStringLiteral("データ保存に失敗しました。ストレージの空き容量をご確認の上、再試行をお願いいたします。"));
+        QCOMPARE(
+            rembrix::testing::textOf(app_->find(QStringLiteral("dialogMessage"))),
+            QStringLiteral("データ保存に失敗しました。ストレージの空き容量をご確認の上、再試行をお願いいたします。"));
         QCOMPARE(textOn("scoreRate"), QStringLiteral("正解率 50%"));
         rembrix::testing::click(app_->find(QStringLiteral("acknowledgeButton")));
         QTRY_VERIFY(!app_->find(QStringLiteral("dialogMessage")));

@@ -165,31 +165,38 @@ private slots:
         QTest::addColumn<bool>("ended");
 
         const int full = int(TestMode::full), lives = int(TestMode::lives), practice = int(TestMode::practice);
-        QTest::newRow("full: one card, right") << full << 1 << "r" << 0 << "T" << "- %" << true;
-        QTest::newRow("full: every card once") << full << 3 << "rrr" << 0 << "TTT" << "100%" << true;
-        QTest::newRow("full: ends only after the last miss is corrected")
-            << full << 3 << "rrw" << 1 << "TTF" << "66%" << false;
-        QTest::newRow("full: last card corrected") << full << 3 << "rrwr" << 1 << "TTF" << "66%" << true;
-        QTest::newRow("first miss: still no rate") << full << 3 << "w" << 1 << "F" << "- %" << false;
-        QTest::newRow("right then missed: 50") << full << 3 << "rw" << 1 << "TF" << "50%" << false;
-        QTest::newRow("after the retype and the next draw: still 50")
-            << full << 3 << "rwr" << 1 << "TFF" << "50%" << false;
-        QTest::newRow("two wrong attempts count one miss") << full << 3 << "wwr" << 1 << "FF" << "0%" << false;
+        QTest::newRow("full: one card, right") << full << 1 << "r" << 0 << "T"
+                                               << "- %" << true;
+        QTest::newRow("full: every card once") << full << 3 << "rrr" << 0 << "TTT"
+                                               << "100%" << true;
+        QTest::newRow("full: ends only after the last miss is corrected") << full << 3 << "rrw" << 1 << "TTF"
+                                                                          << "66%" << false;
+        QTest::newRow("full: last card corrected") << full << 3 << "rrwr" << 1 << "TTF"
+                                                   << "66%" << true;
+        QTest::newRow("first miss: still no rate") << full << 3 << "w" << 1 << "F"
+                                                   << "- %" << false;
+        QTest::newRow("right then missed: 50") << full << 3 << "rw" << 1 << "TF"
+                                               << "50%" << false;
+        QTest::newRow("after the retype and the next draw: still 50") << full << 3 << "rwr" << 1 << "TFF"
+                                                                      << "50%" << false;
+        QTest::newRow("two wrong attempts count one miss") << full << 3 << "wwr" << 1 << "FF"
+                                                           << "0%" << false;
         // 29 right of 50 settled: 57.99… in double, shown as 57.
-        QTest::newRow("rate is truncated")
-            << full << 60 << QString("r").repeated(29) + QString("wr").repeated(21) << 21
-            << QString("T").repeated(29) + QString("F").repeated(22) << "57%" << false;
-        QTest::newRow("lives: three misses and the run goes on")
-            << lives << 3 << "wrwrwr" << 3 << "FFFF" << "0%" << false;
-        QTest::newRow("lives: the fourth miss ends it once corrected")
-            << lives << 3 << "wrwrwrwr" << 4 << "FFFF" << "0%" << true;
-        QTest::newRow("lives: the fourth miss alone does not end it")
-            << lives << 3 << "rrwrwrwrw" << 4 << "TTFFFF" << "33%" << false;
+        QTest::newRow("rate is truncated") << full << 60 << QString("r").repeated(29) + QString("wr").repeated(21) << 21
+                                           << QString("T").repeated(29) + QString("F").repeated(22) << "57%" << false;
+        QTest::newRow("lives: three misses and the run goes on") << lives << 3 << "wrwrwr" << 3 << "FFFF"
+                                                                 << "0%" << false;
+        QTest::newRow("lives: the fourth miss ends it once corrected") << lives << 3 << "wrwrwrwr" << 4 << "FFFF"
+                                                                       << "0%" << true;
+        QTest::newRow("lives: the fourth miss alone does not end it") << lives << 3 << "rrwrwrwrw" << 4 << "TTFFFF"
+                                                                      << "33%" << false;
         QTest::newRow("lives: right answers never end it")
-            << lives << 2 << QString("r").repeated(30) << 0 << QString("T").repeated(30) + "F" << "100%" << false;
+            << lives << 2 << QString("r").repeated(30) << 0 << QString("T").repeated(30) + "F"
+            << "100%" << false;
         QTest::newRow("practice never ends by itself")
             << practice << 2 << QString("wr").repeated(6) << 6 << QString("F").repeated(7) << "0%" << false;
-        QTest::newRow("practice on one card") << practice << 1 << "rrr" << 0 << "TTTF" << "100%" << false;
+        QTest::newRow("practice on one card") << practice << 1 << "rrr" << 0 << "TTTF"
+                                              << "100%" << false;
     }
 
     void runsFollowTheirMode()
@@ -283,21 +290,42 @@ private slots:
         QTest::addColumn<QString>("typedPieces");
         QTest::addColumn<QString>("nearestPieces");
         const TestFlags none{};
-        QTest::newRow("kana changed") << "りんご" << none << "りんこ" << "りん(~こ)" << "りん(~ご)";
-        QTest::newRow("kanji changed") << "東京" << none << "東都" << "東(~都)" << "東(~京)";
-        QTest::newRow("missing") << "abc" << none << "ac" << "ac" << "a(-b)c";
-        QTest::newRow("added") << "東京" << none << "東京都" << "東京(+都)" << "東京";
-        QTest::newRow("nothing typed") << "りんご" << none << "" << "" << "(-り)(-ん)(-ご)";
+        QTest::newRow("kana changed") << "りんご" << none << "りんこ"
+                                      << "りん(~こ)"
+                                      << "りん(~ご)";
+        QTest::newRow("kanji changed") << "東京" << none << "東都"
+                                       << "東(~都)"
+                                       << "東(~京)";
+        QTest::newRow("missing") << "abc" << none << "ac"
+                                 << "ac"
+                                 << "a(-b)c";
+        QTest::newRow("added") << "東京" << none << "東京都"
+                               << "東京(+都)"
+                               << "東京";
+        QTest::newRow("nothing typed") << "りんご" << none << ""
+                                       << ""
+                                       << "(-り)(-ん)(-ご)";
         // The nearest alternative, written without brackets, not the stored text.
-        QTest::newRow("alternatives") << "[お]茶・ティー" << none << "お菜" << "お(~菜)" << "お(~茶)";
-        QTest::newRow("flipped") << "犬" << TestFlags{.flipTerms = true} << "犬小屋" << "犬(+小)(+屋)" << "犬";
-        QTest::newRow("kana folded") << "リンゴ" << TestFlags{.ignoreKana = true} << "りんこ" << "りん(~こ)"
+        QTest::newRow("alternatives") << "[お]茶・ティー" << none << "お菜"
+                                      << "お(~菜)"
+                                      << "お(~茶)";
+        QTest::newRow("flipped") << "犬" << TestFlags{.flipTerms = true} << "犬小屋"
+                                 << "犬(+小)(+屋)"
+                                 << "犬";
+        QTest::newRow("kana folded") << "リンゴ" << TestFlags{.ignoreKana = true} << "りんこ"
+                                     << "りん(~こ)"
                                      << "リン(~ゴ)";
         // Whole characters: a surrogate pair, an emoji with its skin tone, a kana with its
         // combining sound mark.
-        QTest::newRow("emoji") << "😀🍎" << none << "😀🍏" << "😀(~🍏)" << "😀(~🍎)";
-        QTest::newRow("skin tone") << "👍🏽OK" << none << "👍OK" << "(~👍)OK" << "(~👍🏽)OK";
-        QTest::newRow("combining mark") << "か\u3099き" << none << "かき" << "(~か)き" << "(~か\u3099)き";
+        QTest::newRow("emoji") << "😀🍎" << none << "😀🍏"
+                               << "😀(~🍏)"
+                               << "😀(~🍎)";
+        QTest::newRow("skin tone") << "👍🏽OK" << none << "👍OK"
+                                   << "(~👍)OK"
+                                   << "(~👍🏽)OK";
+        QTest::newRow("combining mark") << "か\u3099き" << none << "かき"
+                                        << "(~か)き"
+                                        << "(~か\u3099)き";
     }
 
     void aMissIsLinedUpWithTheNearestAnswer()
@@ -308,8 +336,9 @@ private slots:
         QFETCH(QString, typedPieces);
         QFETCH(QString, nearestPieces);
         // A flipped card expects its question side.
-        selectTestWith({flags.flipTerms ? CardText{answer, QStringLiteral("dog")} : CardText{QStringLiteral("問"), answer}},
-                       flags);
+        selectTestWith(
+            {flags.flipTerms ? CardText{answer, QStringLiteral("dog")} : CardText{QStringLiteral("問"), answer}},
+            flags);
         auto run = startRun(TestMode::practice);
         QCOMPARE(run->typedPieces(), QVariantList{});
 
@@ -360,8 +389,10 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("kana");
-        QTest::newRow("katakana for hiragana") << "りんご" << "リンゴ" << true;
-        QTest::newRow("full-width for half-width") << "ABC12" << "ＡＢＣ１２" << false;
+        QTest::newRow("katakana for hiragana") << "りんご"
+                                               << "リンゴ" << true;
+        QTest::newRow("full-width for half-width") << "ABC12"
+                                                   << "ＡＢＣ１２" << false;
     }
 
     void foldingSwitchesAreReadAtEveryAnswer()
@@ -409,13 +440,14 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("confirmText");
         QTest::addColumn<QStringList>("stack");
-        QTest::newRow("leave") << "leave" << true << "前の画面に戻りますか？" << "戻る" << QStringList{"/"};
-        QTest::newRow("leave cancelled") << "leave" << false << "前の画面に戻りますか？" << "戻る"
-                                         << QStringList{"/", "/exams/lives"};
-        QTest::newRow("restart") << "restart" << true << "テストをやり直しますか？" << "やり直す"
-                                 << QStringList{"/", "/exams/lives"};
-        QTest::newRow("restart cancelled") << "restart" << false << "テストをやり直しますか？" << "やり直す"
-                                           << QStringList{"/", "/exams/lives"};
+        QTest::newRow("leave") << "leave" << true << "前の画面に戻りますか？"
+                               << "戻る" << QStringList{"/"};
+        QTest::newRow("leave cancelled") << "leave" << false << "前の画面に戻りますか？"
+                                         << "戻る" << QStringList{"/", "/exams/lives"};
+        QTest::newRow("restart") << "restart" << true << "テストをやり直しますか？"
+                                 << "やり直す" << QStringList{"/", "/exams/lives"};
+        QTest::newRow("restart cancelled") << "restart" << false << "テストをやり直しますか？"
+                                           << "やり直す" << QStringList{"/", "/exams/lives"};
     }
 
     void waysOutAskFirst()
@@ -470,8 +502,7 @@ private slots:
                        {"picture", "missing", "../picture", "/etc/passwd"});
         auto run = startRun(TestMode::practice);
         // Missing or unsafe names keep their place, shown as loaders; flipped cards keep their images.
-        QCOMPARE(run->imageSources(),
-                 (QStringList{QUrl::fromLocalFile(picture.fileName()).toString(), "", "", ""}));
+        QCOMPARE(run->imageSources(), (QStringList{QUrl::fromLocalFile(picture.fileName()).toString(), "", "", ""}));
     }
 
     void aTestWithoutCardsDrawsNothing()
@@ -515,7 +546,7 @@ private slots:
         setUpPage(result, routes::examResult({answers, TestMode(mode)}).arguments);
         QSignalSpy saved(&result, &TestResultPageModel::saveFinished);
         result.start();
-        result.start();  // a rebuild neither recounts nor stores again
+        result.start(); // a rebuild neither recounts nor stores again
 
         QVERIFY(result.isReady());
         QCOMPARE(result.isFull(), mode == int(TestMode::full));
@@ -545,9 +576,10 @@ private slots:
         await(store->commit(transaction));
 
         TestResultPageModel result;
-        setUpPage(result, routes::examResult({ExamAnswers{{loose, true}, {test_->questions().values().first(), false}},
-                                              TestMode::full, test_})
-                              .arguments);
+        setUpPage(result,
+                  routes::examResult(
+                      {ExamAnswers{{loose, true}, {test_->questions().values().first(), false}}, TestMode::full, test_})
+                      .arguments);
         QSignalSpy saved(&result, &TestResultPageModel::saveFinished);
         result.start();
         QTRY_COMPARE(saved.size(), 1);
@@ -601,8 +633,8 @@ private slots:
         const auto ordered = test_->getOrderedQuestions();
         const QList<QuestionPtr> cards(ordered.begin(), ordered.end());
         // A lives run: card 1 missed twice, card 2 right twice, card 3 missed once with nothing typed.
-        const ExamAnswers answers{{cards[0], false}, {cards[1], true}, {cards[0], false}, {cards[2], false},
-                                  {cards[1], true}};
+        const ExamAnswers answers{
+            {cards[0], false}, {cards[1], true}, {cards[0], false}, {cards[2], false}, {cards[1], true}};
         TestResultPageModel result;
         setUpPage(result, routes::examResult({answers, TestMode::lives, test_, {"答え", "", "答1x", ""}}).arguments);
         QSignalSpy saved(&result, &TestResultPageModel::saveFinished);
@@ -637,8 +669,9 @@ private slots:
         play(*run, "wrr");
         QCOMPARE(run->answerCount(), 2);
         QCOMPARE(resultPushes(), 1);
-        QVERIFY((ExamCards{run->answers()[0].question, run->answers()[1].question} == ExamCards{cards[1], cards[3]})
-                || (ExamCards{run->answers()[0].question, run->answers()[1].question} == ExamCards{cards[3], cards[1]}));
+        QVERIFY(
+            (ExamCards{run->answers()[0].question, run->answers()[1].question} == ExamCards{cards[1], cards[3]})
+            || (ExamCards{run->answers()[0].question, run->answers()[1].question} == ExamCards{cards[3], cards[1]}));
         const QVariantMap handedOver = navigator_->calls.back().arguments;
         QCOMPARE(lastHandedOver<ExamResultRoute>().recorded, false);
         QCOMPARE(lastHandedOver<ExamResultRoute>().typed, (QStringList{"違う", ""}));
@@ -655,7 +688,8 @@ private slots:
         result.again();
         QCOMPARE(navigator_->calls.back().route, QStringLiteral("/exams/full"));
         ExamCards again = lastHandedOver<ExamRoute>().cards.value_or(ExamCards{});
-        std::sort(again.begin(), again.end(), [](const QuestionPtr& a, const QuestionPtr& b) { return a->order() < b->order(); });
+        std::sort(again.begin(), again.end(),
+                  [](const QuestionPtr& a, const QuestionPtr& b) { return a->order() < b->order(); });
         QCOMPARE(again, (ExamCards{cards[1], cards[3]}));
 
         // Restarting from the pause keeps the cards too.
@@ -676,8 +710,9 @@ private slots:
         navigator_ = std::make_unique<FakeNavigator>(QStringList{"/", "/exams/lives", "/exams/result"}, kRootRoutes);
         selectTestWith(numberedCards(1));
         TestResultPageModel result;
-        setUpPage(result, routes::examResult({ExamAnswers{{test_->questions().values().first(), false}}, TestMode::lives})
-                              .arguments);
+        setUpPage(
+            result,
+            routes::examResult({ExamAnswers{{test_->questions().values().first(), false}}, TestMode::lives}).arguments);
         QSignalSpy saved(&result, &TestResultPageModel::saveFinished);
         result.start();
         result.again();

@@ -94,10 +94,7 @@ class TestHomePage : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        prepareApplicationIn(processHome);
-    }
+    void initTestCase() { prepareApplicationIn(processHome); }
 
     void cleanup() { home.reset(); }
 
@@ -114,7 +111,8 @@ private slots:
         // The row's title sits in the accent colour on the pale rows, pale on the highlighted one.
         QQuickItem* second = findItem(home->row("testList", 1), "listingTitle");
         QCOMPARE(second->property("color").value<QColor>(), QColor("#EF626C"));
-        QCOMPARE(findItem(home->row("testList", 0), "listingTitle")->property("color").value<QColor>(), QColor("#FFFAFB"));
+        QCOMPARE(findItem(home->row("testList", 0), "listingTitle")->property("color").value<QColor>(),
+                 QColor("#FFFAFB"));
     }
 
     void anEmptyLibraryShowsBothPanesAndNoSelection()

@@ -175,10 +175,7 @@ class TestKeyboard : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        prepareApplicationIn(processHome);
-    }
+    void initTestCase() { prepareApplicationIn(processHome); }
 
     void cleanup() { home.reset(); }
 
@@ -323,12 +320,13 @@ private slots:
         key(Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(!cardsModel()->property("isEditing").toBool());
         QStringList stored;
-        QTRY_COMPARE((stored = [&] {
-                         QStringList questions;
-                         for (const QuestionPtr& card : home->storedCards(u"英単語"_qs))
-                             questions << card->question();
-                         return questions;
-                     }()),
+        QTRY_COMPARE((stored =
+                          [&] {
+                              QStringList questions;
+                              for (const QuestionPtr& card : home->storedCards(u"英単語"_qs))
+                                  questions << card->question();
+                              return questions;
+                          }()),
                      (QStringList{u"b"_qs, u"c"_qs}));
     }
 
@@ -512,23 +510,29 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("new test") << Place::home << "addTestButton" << u"新しいテスト"_qs << u"新しいテスト (Ctrl+N)"_qs;
-        QTest::newRow("order") << Place::home << "editTestsButton" << u"テストを並べ替える"_qs << u"テストを並べ替える (Ctrl+L)"_qs;
+        QTest::newRow("new test") << Place::home << "addTestButton" << u"新しいテスト"_qs
+                                  << u"新しいテスト (Ctrl+N)"_qs;
+        QTest::newRow("order") << Place::home << "editTestsButton" << u"テストを並べ替える"_qs
+                               << u"テストを並べ替える (Ctrl+L)"_qs;
         QTest::newRow("settings") << Place::home << "settingsButton" << u"設定"_qs << u"設定 (Ctrl+,)"_qs;
         QTest::newRow("statistics") << Place::home << "statsButton" << u"記録"_qs << u"記録 (Ctrl+I)"_qs;
-        QTest::newRow("edit cards") << Place::home << "editQuestionsButton" << u"問題を編集"_qs << u"問題を編集 (Ctrl+E)"_qs;
+        QTest::newRow("edit cards") << Place::home << "editQuestionsButton" << u"問題を編集"_qs
+                                    << u"問題を編集 (Ctrl+E)"_qs;
         QTest::newRow("save cards") << Place::editing << "editQuestionsButton" << u"保存"_qs << u"保存 (Ctrl+S)"_qs;
-        QTest::newRow("new card") << Place::editing << "addQuestionButton" << u"問題を追加"_qs << u"問題を追加 (Ctrl+Shift+N)"_qs;
+        QTest::newRow("new card") << Place::editing << "addQuestionButton" << u"問題を追加"_qs
+                                  << u"問題を追加 (Ctrl+Shift+N)"_qs;
         QTest::newRow("flip") << Place::editing << "sideSwitch" << u"カードを裏返す"_qs << u"カードを裏返す"_qs;
         QTest::newRow("delete card") << Place::editing << "deleteButton" << u"問題を削除"_qs << u"問題を削除"_qs;
         QTest::newRow("card image") << Place::editing << "imageButton" << u"画像を追加"_qs << u"画像を追加"_qs;
         QTest::newRow("back") << Place::settings << "backButton" << u"戻る"_qs << u"戻る (Esc)"_qs;
-        QTest::newRow("rename") << Place::settings << "renameButton" << u"テスト名を変える"_qs << u"テスト名を変える"_qs;
+        QTest::newRow("rename") << Place::settings << "renameButton" << u"テスト名を変える"_qs
+                                << u"テスト名を変える"_qs;
         QTest::newRow("delete test") << Place::settings << "deleteTestButton" << u"テスト削除"_qs << u"テスト削除"_qs;
         QTest::newRow("pause") << Place::run << "pauseButton" << u"一時停止"_qs << u"一時停止 (Esc)"_qs;
         QTest::newRow("leave") << Place::paused << "leaveButton" << u"テストをやめる"_qs << u"テストをやめる (Esc)"_qs;
         QTest::newRow("resume") << Place::paused << "resumeButton" << u"再開"_qs << u"再開"_qs;
-        QTest::newRow("restart") << Place::paused << "restartButton" << u"最初からやり直す"_qs << u"最初からやり直す"_qs;
+        QTest::newRow("restart") << Place::paused << "restartButton" << u"最初からやり直す"_qs
+                                 << u"最初からやり直す"_qs;
         QTest::newRow("again") << Place::result << "againButton" << u"もう一度"_qs << u"もう一度"_qs;
         QTest::newRow("close") << Place::result << "closeButton" << u"閉じる"_qs << u"閉じる (Esc)"_qs;
     }
@@ -542,8 +546,8 @@ private slots:
         QVERIFY(openWith(kThreeTests));
         goTo(place);
         QQuickItem* item = place == Place::run || place == Place::paused || place == Place::result
-                               ? onRootPage(button)
-                               : home->waitFor(button);
+            ? onRootPage(button)
+            : home->waitFor(button);
         QVERIFY(item);
         QCOMPARE(accessibleRole(item), QAccessible::Button);
         QCOMPARE(accessibleName(item), name);

@@ -55,7 +55,8 @@ private slots:
 
     void init()
     {
-        home = std::make_unique<rembrix::testing::HomeWindow>(QList<rembrix::testing::SeedTest>{{QStringLiteral(u"英単語")}});
+        home = std::make_unique<rembrix::testing::HomeWindow>(
+            QList<rembrix::testing::SeedTest>{{QStringLiteral(u"英単語")}});
         QVERIFY(home->open());
         app = home->app.get();
         QVERIFY(app->loaded());
@@ -77,8 +78,8 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("title");
         // The statistics subpage shows its bar only for a selected test: tst_stats_subpage.
-        QTest::newRow("settings") << QStringLiteral("test_detail/settings")
-                                  << QStringLiteral("testSettingsSubpage") << QStringLiteral(u"設定");
+        QTest::newRow("settings") << QStringLiteral("test_detail/settings") << QStringLiteral("testSettingsSubpage")
+                                  << QStringLiteral(u"設定");
     }
 
     void subpagesAreReachedByName()

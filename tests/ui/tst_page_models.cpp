@@ -18,7 +18,10 @@ using namespace rembrix::testing;
 namespace {
 
 // Larger than one stored record may be: every write of it fails.
-QString unstorableTitle() { return QString(17 * 1024 * 1024, QLatin1Char('x')); }
+QString unstorableTitle()
+{
+    return QString(17 * 1024 * 1024, QLatin1Char('x'));
+}
 
 QStringList titlesShown(const TestListingModel& model)
 {

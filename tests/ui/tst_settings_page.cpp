@@ -42,10 +42,7 @@ class TestSettingsPage : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        prepareApplicationIn(processHome);
-    }
+    void initTestCase() { prepareApplicationIn(processHome); }
 
     void cleanup() { home.reset(); }
 

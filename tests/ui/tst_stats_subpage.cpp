@@ -26,7 +26,7 @@ using rembrix::testing::ScratchLibrary;
 
 namespace {
 
-using Line = std::pair<QString, QString>;  // date, count
+using Line = std::pair<QString, QString>; // date, count
 
 QDateTime localTime(int day, int hour, int minute)
 {
@@ -168,9 +168,8 @@ private slots:
         QCOMPARE(rembrix::testing::textOf(onPage("title")), QStringLiteral("記録"));
         QCOMPARE(labelOf("statsColumnFull"), QStringLiteral("全問テスト"));
         QCOMPARE(labelOf("statsColumnLives"), QStringLiteral("３アウト"));
-        QCOMPARE(linesOf("statsColumnFull"), (QList<Line>{{"24.03.06 00:30", "2/3問"},
-                                                          {"24.03.05 21:15", "0/0問"},
-                                                          {"24.03.05 09:15", "7/10問"}}));
+        QCOMPARE(linesOf("statsColumnFull"),
+                 (QList<Line>{{"24.03.06 00:30", "2/3問"}, {"24.03.05 21:15", "0/0問"}, {"24.03.05 09:15", "7/10問"}}));
         QCOMPARE(linesOf("statsColumnLives"), (QList<Line>{{"24.03.05 14:07", "1/4問"}}));
 
         // Full on the left, lives on the right, side by side.
@@ -207,10 +206,12 @@ private slots:
             QQuickItem* line = nullptr;
             QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, line), Q_ARG(int, i));
             QVERIFY(line);
-            QCOMPARE(rembrix::testing::textOf(rembrix::testing::findItem(line, QStringLiteral("mostMissedQuestion"), false)),
-                     QStringLiteral("問題%1").arg(i));
-            QCOMPARE(rembrix::testing::textOf(rembrix::testing::findItem(line, QStringLiteral("mostMissedCount"), false)),
-                     QStringLiteral("%1回").arg(12 - i));
+            QCOMPARE(
+                rembrix::testing::textOf(rembrix::testing::findItem(line, QStringLiteral("mostMissedQuestion"), false)),
+                QStringLiteral("問題%1").arg(i));
+            QCOMPARE(
+                rembrix::testing::textOf(rembrix::testing::findItem(line, QStringLiteral("mostMissedCount"), false)),
+                QStringLiteral("%1回").arg(12 - i));
         }
         // The three columns stand side by side, equally wide.
         QQuickItem* lives = onPage("statsColumnLives");
@@ -225,14 +226,13 @@ private slots:
         QTest::addColumn<QStringList>("modes");
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<QStringList>("means");
-        QTest::newRow("full runs only") << ChartRuns{{1, 5}, {1, 8}} << QStringList{"full"}
-                                        << QStringList{"全問テスト"} << QStringList{"直近2回の平均 65%"};
+        QTest::newRow("full runs only") << ChartRuns{{1, 5}, {1, 8}} << QStringList{"full"} << QStringList{"全問テスト"}
+                                        << QStringList{"直近2回の平均 65%"};
         ChartRuns both;
         for (int i = 0; i < 12; ++i)
             both.append({i % 4 == 0 ? 0 : 1, i % 4 == 0 ? 3 : i % 3 + 7});
         // Full: nine runs between 70% and 90%, 80% on average; lives: 30% three times.
-        QTest::newRow("both modes") << both << QStringList{"full", "lives"}
-                                    << QStringList{"全問テスト", "３アウト"}
+        QTest::newRow("both modes") << both << QStringList{"full", "lives"} << QStringList{"全問テスト", "３アウト"}
                                     << QStringList{"直近9回の平均 80%", "直近3回の平均 30%"};
         ChartRuns eleven;
         for (int i = 0; i < 11; ++i)

@@ -30,8 +30,8 @@ private:
 
     void compose(const QString& preedit)
     {
-        QInputMethodEvent event(preedit, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor,
-                                                                       int(preedit.size()), 1)});
+        QInputMethodEvent event(preedit,
+                                {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, int(preedit.size()), 1)});
         QCoreApplication::sendEvent(field, &event);
     }
 

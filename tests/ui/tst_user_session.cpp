@@ -77,8 +77,8 @@ class TestUserSession : public QObject {
     std::unique_ptr<HomeScreen> screen;
     QRandomGenerator random;
     QList<SavedTest> saved;
-    int selected = -1;           // position of the selected test in `saved`
-    QList<Card> working;         // the card editor's working list, while it edits
+    int selected = -1; // position of the selected test in `saved`
+    QList<Card> working; // the card editor's working list, while it edits
     bool editingCards = false;
     QStringList log;
 
@@ -139,10 +139,9 @@ class TestUserSession : public QObject {
     // A page that asked its navigator to start again is replaced by a new one, as in the window.
     void followSelection()
     {
-        const bool resetAsked = std::any_of(screen->detail.calls.begin(), screen->detail.calls.end(),
-                                            [](const FakeNavigator::Call& call) {
-                                                return call.move == FakeNavigator::Move::reset;
-                                            });
+        const bool resetAsked
+            = std::any_of(screen->detail.calls.begin(), screen->detail.calls.end(),
+                          [](const FakeNavigator::Call& call) { return call.move == FakeNavigator::Move::reset; });
         screen->detail.calls.clear();
         if (resetAsked)
             openDetail();
@@ -423,8 +422,9 @@ class TestUserSession : public QObject {
             return false;
         }
         const TestPtr& current = state().selectedTest();
-        const bool selectionRight = selected < 0 ? !current : current && current->title() == saved.at(selected).title
-                                                                  && state().allTests().indexOf(current) == selected;
+        const bool selectionRight = selected < 0 ? !current
+                                                 : current && current->title() == saved.at(selected).title
+                && state().allTests().indexOf(current) == selected;
         if (!selectionRight) {
             failure = QStringLiteral("selected %1, expected %2").arg(current ? current->title() : "none").arg(selected);
             return false;
@@ -483,8 +483,8 @@ private slots:
         QTest::addColumn<int>("steps");
         const QByteArray replay = qgetenv("REMBRIX_SESSION_SEED");
         const int steps = qEnvironmentVariableIsSet("REMBRIX_SESSION_STEPS")
-                              ? qEnvironmentVariableIntValue("REMBRIX_SESSION_STEPS")
-                              : 150;
+            ? qEnvironmentVariableIntValue("REMBRIX_SESSION_STEPS")
+            : 150;
         if (!replay.isEmpty()) {
             QTest::newRow("replay") << replay.toUInt() << steps;
             return;

@@ -23,8 +23,7 @@ public:
 
     void askToDelete()
     {
-        showConfirmationDialog([this] { log.append(QStringLiteral("deleted")); },
-                               {.type = ConfirmationType::deletion});
+        showConfirmationDialog([this] { log.append(QStringLiteral("deleted")); }, {.type = ConfirmationType::deletion});
     }
 
     QFuture<void> askForTitle()
@@ -59,7 +58,7 @@ private slots:
         QCOMPARE(navigator.routeStack(), (QStringList{"a", "b"}));
         QCOMPARE(pops.last().first().toInt(), 2);
         navigator.pop();
-        navigator.pop();  // the first page stays
+        navigator.pop(); // the first page stays
         QCOMPARE(navigator.routeStack(), QStringList{"a"});
         QCOMPARE(pops.size(), 2);
         QCOMPARE(navigator.currentRoute(), QStringLiteral("a"));

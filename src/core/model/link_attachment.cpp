@@ -4,8 +4,7 @@
 
 namespace rembrix {
 
-void LinkAttachment::attachTo(std::weak_ptr<LinkBackend> backend, const LinkAddress& address,
-                              ObjectId ownerId)
+void LinkAttachment::attachTo(std::weak_ptr<LinkBackend> backend, const LinkAddress& address, ObjectId ownerId)
 {
     if (attached_ && !(address_ == address)) {
         throw StoreError("Link has been moved! It is not allowed to move a link to a different "
@@ -29,8 +28,7 @@ std::any LinkAttachment::loadFromBackend() const
 void LinkAttachment::requireAttached(const char* action) const
 {
     if (!attached_) {
-        throw StoreError(std::string("Cannot ") + action
-                         + " a link whose owner has not been stored yet.");
+        throw StoreError(std::string("Cannot ") + action + " a link whose owner has not been stored yet.");
     }
 }
 

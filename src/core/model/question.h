@@ -21,8 +21,7 @@ struct QuestionExtras {
 // One card of a test. Compared by identity.
 class Question {
 public:
-    Question(QString answer, QStringList images, std::int64_t order, QString question,
-             QuestionExtras extras = {});
+    Question(QString answer, QStringList images, std::int64_t order, QString question, QuestionExtras extras = {});
     Question(const Question&) = delete;
     Question& operator=(const Question&) = delete;
 

@@ -5,6 +5,8 @@
 
 namespace rembrix {
 
-Record::Record(std::int64_t testMode, Instant time) : time_(time), testMode_(testMode) {}
+Record::Record(std::int64_t testMode, Instant time) : time_(time), testMode_(testMode)
+{
+}
 
 } // namespace rembrix

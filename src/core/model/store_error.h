@@ -10,7 +10,7 @@ namespace rembrix {
 // throws it to the reader, who must be ready for it.
 class StoreError : public std::runtime_error {
 public:
-    explicit StoreError(const std::string& message) : std::runtime_error(message) {}
+    explicit StoreError(const std::string& message) : std::runtime_error(message) { }
 };
 
 } // namespace rembrix

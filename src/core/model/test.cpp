@@ -9,8 +9,12 @@
 namespace rembrix {
 
 Test::Test(std::int64_t order, QString title, TestFlags flags)
-    : title_(std::move(title)), order_(order), flipTerms_(flags.flipTerms),
-      allowError_(flags.allowError), ignoreWidth_(flags.ignoreWidth), ignoreKana_(flags.ignoreKana)
+    : title_(std::move(title)),
+      order_(order),
+      flipTerms_(flags.flipTerms),
+      allowError_(flags.allowError),
+      ignoreWidth_(flags.ignoreWidth),
+      ignoreKana_(flags.ignoreKana)
 {
 }
 
@@ -52,8 +56,7 @@ std::vector<std::shared_ptr<Question>> Test::getOrderedQuestions()
 {
     const QList<std::shared_ptr<Question>> current = questions_.values();
     std::vector<std::shared_ptr<Question>> ordered(current.begin(), current.end());
-    std::sort(ordered.begin(), ordered.end(),
-              [](const auto& a, const auto& b) { return a->order() < b->order(); });
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a->order() < b->order(); });
     return ordered;
 }
 

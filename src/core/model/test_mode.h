@@ -12,8 +12,7 @@ namespace rembrix {
 // what a stored record keeps.
 enum class TestMode : int { lives = 0, full = 1, practice = 2 };
 
-inline constexpr std::array<TestMode, 3> kAllTestModes{TestMode::lives, TestMode::full,
-                                                       TestMode::practice};
+inline constexpr std::array<TestMode, 3> kAllTestModes{TestMode::lives, TestMode::full, TestMode::practice};
 
 int position(TestMode mode);
 std::optional<TestMode> testModeAt(std::int64_t position);

@@ -116,8 +116,8 @@ QString ByteReader::decodeUtf8(qsizetype position, qsizetype length) const
     require(position, length);
     // Strict: malformed sequences are an error rather than replacement characters, and a
     // leading byte-order mark is part of the text.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
-                                                     | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes_.sliced(position, length));
     if (decoder.hasError())
         throw StoreError("Invalid UTF-8 in a stored text.");

@@ -14,8 +14,7 @@ constexpr std::int64_t kNoValue = kUnassignedId;
 
 } // namespace
 
-ByteWriter::ByteWriter(const SlotOffsets& offsets, qsizetype estimatedSize)
-    : staticSize_(offsets.staticSize)
+ByteWriter::ByteWriter(const SlotOffsets& offsets, qsizetype estimatedSize) : staticSize_(offsets.staticSize)
 {
     // The estimate only sizes the buffer; a huge one must not allocate up front.
     buffer_.reserve(std::min<qsizetype>(std::max<qsizetype>(estimatedSize, staticSize_), 1 << 20));

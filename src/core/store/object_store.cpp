@@ -56,15 +56,14 @@ const Value& entryOf(const QHash<QString, Value>& entries, const QString& collec
 
 } // namespace
 
-ObjectStore::ObjectStore(const QString& path, const std::vector<CollectionDescription>& collections,
-                         Access access)
+ObjectStore::ObjectStore(const QString& path, const std::vector<CollectionDescription>& collections, Access access)
 {
     guarded([&] {
         // No lock of SQLite's own around every call: a connection is only ever used by one
         // thread at a time (the writer on the store's worker, the reader on the store's thread).
-        const int flags = (access == Access::readOnly ? SQLite::OPEN_READONLY
-                                                      : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
-                          | SQLITE_OPEN_NOMUTEX;
+        const int flags
+            = (access == Access::readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+            | SQLITE_OPEN_NOMUTEX;
         db_ = std::make_unique<SQLite::Database>(path.toStdString(), flags);
         configure(access);
         // Opening a store that is up to date writes nothing, so the file only changes
@@ -122,9 +121,8 @@ void ObjectStore::requireOwnOrEmptyFile()
     // Reading the schema makes a file that is not a database fail here, before anything
     // could be written to it.
     const int schemaEntries = db_->execAndGet("SELECT count(*) FROM sqlite_master").getInt();
-    const int ownTables = db_->execAndGet(
-                                 "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                                 "('collections', 'properties', 'link_descriptions', 'index_descriptions')")
+    const int ownTables = db_->execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                          "('collections', 'properties', 'link_descriptions', 'index_descriptions')")
                               .getInt();
     if (schemaEntries != 0 && ownTables != 4)
         throw StoreError("The file " + db_->getFilename() + " is another program's database, not a store.");
@@ -146,11 +144,11 @@ bool ObjectStore::createLayout(Step step)
     const int version = db_->execAndGet("PRAGMA user_version").getInt();
     if (version > kLayoutVersion)
         throw StoreError("The store was written by a newer version of the program.");
-    const int present = db_->execAndGet(
-                               "SELECT count(*) FROM sqlite_master WHERE name IN ('collections', 'properties', "
-                               "'link_descriptions', 'index_descriptions', 'links', 'links_by_target', "
-                               "'id_allocation', 'index_entries')")
-                            .getInt();
+    const int present
+        = db_->execAndGet("SELECT count(*) FROM sqlite_master WHERE name IN ('collections', 'properties', "
+                          "'link_descriptions', 'index_descriptions', 'links', 'links_by_target', "
+                          "'id_allocation', 'index_entries')")
+              .getInt();
     const bool differs = version != kLayoutVersion || present != 8;
     if (step == Step::compare || !differs)
         return differs;
@@ -228,21 +226,21 @@ bool ObjectStore::registerCollection(const CollectionDescription& collection, St
     if (staticSize > 0xFFFF)
         throw StoreError("Too many properties in collection " + name);
 
-    differs = putRow(step, "collections", {"name", "id", "id_name", "static_size", "version"}, name,
-                     collection.id, collection.idName.toStdString(), staticSize, collection.version.toStdString())
-              || differs;
+    differs = putRow(step, "collections", {"name", "id", "id_name", "static_size", "version"}, name, collection.id,
+                     collection.idName.toStdString(), staticSize, collection.version.toStdString())
+        || differs;
     for (const LinkDescription& link : collection.links) {
         differs = putRow(step, "link_descriptions", {"collection", "name", "id", "target", "single", "backlink_of"},
                          name, link.name.toStdString(), link.id, link.target.toStdString(), int(link.single),
                          link.backlinkOf.toStdString())
-                  || differs;
+            || differs;
     }
     for (const IndexDescription& index : collection.indexes) {
         differs = putRow(step, "index_descriptions",
                          {"collection", "name", "id", "property", "is_unique", "replace", "by_hash", "case_sensitive"},
                          name, index.name.toStdString(), index.id, index.property.toStdString(), int(index.unique),
                          int(index.replace), int(index.byHash), int(index.caseSensitive))
-                  || differs;
+            || differs;
     }
     return differs;
 }
@@ -282,9 +280,9 @@ void ObjectStore::prepareSql(const CollectionDescription& collection)
                  .selectAll = "SELECT id, data FROM " + table,
                  .largestId = "SELECT max(id) FROM " + table,
                  .selectTargets = "SELECT o.id, o.data FROM links l JOIN " + table
-                                  + " o ON o.id = l.target_id WHERE l.link_id = ? AND l.source_id = ?",
+                     + " o ON o.id = l.target_id WHERE l.link_id = ? AND l.source_id = ?",
                  .selectSources = "SELECT o.id, o.data FROM links l JOIN " + table
-                                  + " o ON o.id = l.source_id WHERE l.link_id = ? AND l.target_id = ?"});
+                     + " o ON o.id = l.source_id WHERE l.link_id = ? AND l.target_id = ?"});
 }
 
 void ObjectStore::loadSlots(const CollectionDescription& collection)
@@ -358,8 +356,7 @@ void ObjectStore::visitRows(SQLite::Statement& query, const Visitor& visit)
     } resetOnExit{query};
     while (query.executeStep()) {
         const SQLite::Column data = query.getColumn(1);
-        visit(query.getColumn(0).getInt64(),
-              QByteArrayView(static_cast<const char*>(data.getBlob()), data.getBytes()));
+        visit(query.getColumn(0).getInt64(), QByteArrayView(static_cast<const char*>(data.getBlob()), data.getBytes()));
     }
 }
 
@@ -372,9 +369,9 @@ void ObjectStore::forEachLinked(const LinkAddress& link, ObjectId ownerId, const
 {
     const ResolvedLink resolved = resolve(link);
     guarded([&] {
-        SQLite::Statement& query = statement(resolved.ownerColumn == std::string("source_id")
-                                                 ? sql(resolved.otherCollection).selectTargets
-                                                 : sql(resolved.otherCollection).selectSources);
+        SQLite::Statement& query
+            = statement(resolved.ownerColumn == std::string("source_id") ? sql(resolved.otherCollection).selectTargets
+                                                                         : sql(resolved.otherCollection).selectSources);
         query.bind(1, resolved.linkId);
         query.bind(2, ownerId);
         visitRows(query, visit);
@@ -408,8 +405,9 @@ std::vector<StoredObject> ObjectStore::readAll(const QString& collection)
 std::vector<StoredObject> ObjectStore::readLinked(const LinkAddress& link, ObjectId ownerId)
 {
     std::vector<StoredObject> objects;
-    forEachLinked(link, ownerId,
-                  [&](ObjectId id, QByteArrayView record) { objects.push_back({id, record.toByteArray()}); });
+    forEachLinked(link, ownerId, [&](ObjectId id, QByteArrayView record) {
+        objects.push_back({id, record.toByteArray()});
+    });
     return objects;
 }
 
@@ -424,10 +422,10 @@ std::vector<LinkCount> ObjectStore::countLinkTargets(const LinkAddress& through,
         // Both steps walk an index: links_by_target or the primary key, by column order. A
         // cross join keeps the owner's own links outside: without statistics SQLite would
         // otherwise walk every counted link of the file.
-        SQLite::Statement& query = statement("SELECT " + target + ", count(*) AS n FROM links p CROSS JOIN links c ON c.link_id = ? AND c."
-                                             + tally.ownerColumn + " = p." + path.otherColumn + " WHERE p.link_id = ? AND p."
-                                             + path.ownerColumn + " = ? GROUP BY " + target + " ORDER BY n DESC, " + target
-                                             + " LIMIT ?");
+        SQLite::Statement& query
+            = statement("SELECT " + target + ", count(*) AS n FROM links p CROSS JOIN links c ON c.link_id = ? AND c."
+                        + tally.ownerColumn + " = p." + path.otherColumn + " WHERE p.link_id = ? AND p."
+                        + path.ownerColumn + " = ? GROUP BY " + target + " ORDER BY n DESC, " + target + " LIMIT ?");
         query.bind(1, tally.linkId);
         query.bind(2, path.linkId);
         query.bind(3, ownerId);
@@ -452,10 +450,11 @@ QHash<ObjectId, LinkPairCount> ObjectStore::countLinksOfLinked(const LinkAddress
         // Both steps walk an index: links_by_target or the primary key, by column order; the
         // two counted links are two ranges of the same index. CROSS JOIN keeps the owner's links
         // outside: without statistics SQLite would otherwise walk every counted link of the file.
-        SQLite::Statement& query = statement("SELECT " + counted + ", sum(c.link_id = ?), sum(c.link_id = ?) FROM links p"
-                                             " CROSS JOIN links c ON c.link_id IN (?, ?) AND " + counted + " = p."
-                                             + path.otherColumn + " WHERE p.link_id = ? AND p." + path.ownerColumn
-                                             + " = ? GROUP BY " + counted);
+        SQLite::Statement& query = statement("SELECT " + counted
+                                             + ", sum(c.link_id = ?), sum(c.link_id = ?) FROM links p"
+                                               " CROSS JOIN links c ON c.link_id IN (?, ?) AND "
+                                             + counted + " = p." + path.otherColumn + " WHERE p.link_id = ? AND p."
+                                             + path.ownerColumn + " = ? GROUP BY " + counted);
         query.bind(1, one.linkId);
         query.bind(2, two.linkId);
         query.bind(3, one.linkId);
@@ -505,8 +504,8 @@ ObjectId ObjectStore::allocateId(const QString& collection)
         // does not know the table may have inserted beyond it, so the rows count too.
         SQLite::Statement& query = statement("SELECT largest_id FROM id_allocation WHERE collection = ?");
         query.bind(1, collection.toStdString());
-        const std::optional<ObjectId> recorded =
-            query.executeStep() ? std::optional(query.getColumn(0).getInt64()) : std::nullopt;
+        const std::optional<ObjectId> recorded
+            = query.executeStep() ? std::optional(query.getColumn(0).getInt64()) : std::nullopt;
         query.reset();
         const ObjectId id = std::max(recorded ? *recorded : largestReferencedId(), largestId(collection)) + 1;
         idsHandedOut_.insert(collection, id);
@@ -529,9 +528,9 @@ ObjectId ObjectStore::largestReferencedId()
 {
     // A file from before the table was kept may hold links or index entries that outlived
     // their object; starting above every id they name keeps a new object free of them.
-    SQLite::Statement& query = statement(
-        "SELECT max(largest) FROM (SELECT max(source_id) AS largest FROM links"
-        " UNION ALL SELECT max(target_id) FROM links UNION ALL SELECT max(object_id) FROM index_entries)");
+    SQLite::Statement& query
+        = statement("SELECT max(largest) FROM (SELECT max(source_id) AS largest FROM links"
+                    " UNION ALL SELECT max(target_id) FROM links UNION ALL SELECT max(object_id) FROM index_entries)");
     query.executeStep();
     const ObjectId largest = query.getColumn(0).isNull() ? ObjectId(0) : query.getColumn(0).getInt64();
     query.reset();
@@ -548,8 +547,7 @@ void ObjectStore::put(const QString& collection, ObjectId id, const QByteArray& 
     write(sql(collection).replace, collection, id, bytes);
 }
 
-void ObjectStore::write(const std::string& writeSql, const QString& collection, ObjectId id,
-                        const QByteArray& bytes)
+void ObjectStore::write(const std::string& writeSql, const QString& collection, ObjectId id, const QByteArray& bytes)
 {
     requireWriting();
     description(collection);
@@ -604,15 +602,18 @@ void ObjectStore::remove(const QString& collection, ObjectId id)
                 if (!link.backlinkOf.isEmpty())
                     continue;
                 const char* column = owner.name == collection ? "source_id"
-                                     : link.target == collection ? "target_id" : nullptr;
+                    : link.target == collection               ? "target_id"
+                                                              : nullptr;
                 if (!column)
                     continue;
-                SQLite::Statement& unlink = statement(std::string("DELETE FROM links WHERE link_id = ? AND ") + column + " = ?");
+                SQLite::Statement& unlink
+                    = statement(std::string("DELETE FROM links WHERE link_id = ? AND ") + column + " = ?");
                 unlink.bind(1, link.id);
                 unlink.bind(2, id);
                 unlink.exec();
                 if (owner.name == collection && link.target == collection) {
-                    SQLite::Statement& unlinkTarget = statement("DELETE FROM links WHERE link_id = ? AND target_id = ?");
+                    SQLite::Statement& unlinkTarget
+                        = statement("DELETE FROM links WHERE link_id = ? AND target_id = ?");
                     unlinkTarget.bind(1, link.id);
                     unlinkTarget.bind(2, id);
                     unlinkTarget.exec();
@@ -665,8 +666,8 @@ void ObjectStore::insertLinks(const ResolvedLink& link, ObjectId ownerId, std::v
     // at the end of both b-trees, where SQLite finds their place without a search.
     std::sort(targets.begin(), targets.end());
     constexpr std::size_t kRowsPerStatement = 100;
-    const std::string insert =
-        std::string("INSERT OR IGNORE INTO links(link_id, ") + link.ownerColumn + ", " + link.otherColumn + ") VALUES";
+    const std::string insert = std::string("INSERT OR IGNORE INTO links(link_id, ") + link.ownerColumn + ", "
+        + link.otherColumn + ") VALUES";
     const auto statementFor = [&](std::size_t rows) -> SQLite::Statement& {
         std::string sql = insert;
         for (std::size_t row = 0; row < rows; ++row)

@@ -128,8 +128,7 @@ private:
     bool registerCollection(const CollectionDescription& collection, Step step);
     // Writes the row unless the table already has it exactly; whether it had not.
     template <typename... Values>
-    bool putRow(Step step, const std::string& table, const std::vector<std::string>& columns,
-                const Values&... values);
+    bool putRow(Step step, const std::string& table, const std::vector<std::string>& columns, const Values&... values);
     void loadSlots(const CollectionDescription& collection);
     std::vector<SlotOffsets::UnknownSlot> unknownSlots(const CollectionDescription& collection);
     ResolvedLink resolve(const LinkAddress& link) const;

@@ -33,8 +33,7 @@ qsizetype estimateSize(const Question& card, const SlotOffsets& offsets)
     qsizetype imageBytes = 3 + 3 * card.images().size();
     for (const QString& name : card.images())
         imageBytes += 3 * name.size();
-    return offsets.staticSize + (3 + 3 * card.answer().size()) + imageBytes
-           + (3 + 3 * card.question().size());
+    return offsets.staticSize + (3 + 3 * card.answer().size()) + imageBytes + (3 + 3 * card.question().size());
 }
 
 void serialize(const Question& card, ByteWriter& writer, const SlotOffsets& offsets)
@@ -49,15 +48,14 @@ void serialize(const Question& card, ByteWriter& writer, const SlotOffsets& offs
 
 std::shared_ptr<Question> deserialize(ObjectId id, const ByteReader& reader, const SlotOffsets& offsets)
 {
-    auto card = std::make_shared<Question>(
-        reader.readString(offsets[answer]).value_or(QString()),
-        reader.readStringList(offsets[images]).value_or(QStringList()),
-        reader.readLong(offsets[order]),
-        reader.readString(offsets[question]).value_or(QString()),
-        QuestionExtras{
-            .allowedMistakes = longOrZero(reader.readLong(offsets[allowedMistakes])),
-            .archived = reader.readBool(offsets[archived]).value_or(false),
-        });
+    auto card = std::make_shared<Question>(reader.readString(offsets[answer]).value_or(QString()),
+                                           reader.readStringList(offsets[images]).value_or(QStringList()),
+                                           reader.readLong(offsets[order]),
+                                           reader.readString(offsets[question]).value_or(QString()),
+                                           QuestionExtras{
+                                               .allowedMistakes = longOrZero(reader.readLong(offsets[allowedMistakes])),
+                                               .archived = reader.readBool(offsets[archived]).value_or(false),
+                                           });
     card->setId(id);
     return card;
 }
@@ -91,8 +89,8 @@ void attach(const StoreCollection& collection, ObjectId id, Question& card)
 const CollectionSchema<Question>& questionCollection()
 {
     // Positional, in the order CollectionSchema lists them: each callback's type differs.
-    static const CollectionSchema<Question> schema{description(), estimateSize, serialize, deserialize,
-                                                   deserializeProperty, objectIdOf<Question>, linksOf, attach};
+    static const CollectionSchema<Question> schema{description(),       estimateSize,         serialize, deserialize,
+                                                   deserializeProperty, objectIdOf<Question>, linksOf,   attach};
     return schema;
 }
 

@@ -19,8 +19,7 @@ CollectionDescription description()
     return {
         .name = "Record",
         .id = -5560585825827271694,
-        .properties = {{"testMode", PropertyType::longInteger},
-                       {"time", PropertyType::dateTime}},
+        .properties = {{"testMode", PropertyType::longInteger}, {"time", PropertyType::dateTime}},
         .links = {{.name = "test", .id = 2239523053908241963, .target = "Test", .single = true},
                   {.name = "correctQuestions", .id = -5384535177894071325, .target = "Question"},
                   {.name = "incorrectQuestions", .id = 5700770298333593106, .target = "Question"}},
@@ -40,8 +39,7 @@ void serialize(const Record& record, ByteWriter& writer, const SlotOffsets& offs
 
 std::shared_ptr<Record> deserialize(ObjectId id, const ByteReader& reader, const SlotOffsets& offsets)
 {
-    auto record = std::make_shared<Record>(reader.readLong(offsets[testMode]),
-                                           timeOrEpoch(reader, offsets[time]));
+    auto record = std::make_shared<Record>(reader.readLong(offsets[testMode]), timeOrEpoch(reader, offsets[time]));
     record->setId(id);
     return record;
 }
@@ -73,8 +71,8 @@ void attach(const StoreCollection& collection, ObjectId id, Record& record)
 const CollectionSchema<Record>& recordCollection()
 {
     // Positional, in the order CollectionSchema lists them: each callback's type differs.
-    static const CollectionSchema<Record> schema{description(), estimateSize, serialize, deserialize,
-                                                 deserializeProperty, objectIdOf<Record>, linksOf, attach};
+    static const CollectionSchema<Record> schema{description(),       estimateSize,       serialize, deserialize,
+                                                 deserializeProperty, objectIdOf<Record>, linksOf,   attach};
     return schema;
 }
 

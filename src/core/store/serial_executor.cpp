@@ -2,7 +2,9 @@
 
 namespace rembrix {
 
-SerialExecutor::SerialExecutor() : thread_([this] { work(); }) {}
+SerialExecutor::SerialExecutor() : thread_([this] { work(); })
+{
+}
 
 SerialExecutor::~SerialExecutor()
 {

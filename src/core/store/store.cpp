@@ -65,8 +65,7 @@ QString Store::fileName(const QString& instanceName)
 
 std::vector<CollectionDescription> Store::descriptions()
 {
-    return {testCollection().description, questionCollection().description,
-            recordCollection().description};
+    return {testCollection().description, questionCollection().description, recordCollection().description};
 }
 
 QFuture<void> Store::open()
@@ -82,12 +81,12 @@ QFuture<void> Store::open()
 QFuture<void> Store::commit(std::shared_ptr<WriteTransaction> transaction)
 {
     QFuture<void> committed = executor_
-        .run([this, transaction] {
-            ObjectStore& writer = openWriter();
-            writer.inTransaction([&] { transaction->applyTo(writer, storedIds_); });
-            storedIds_.insert(transaction->assignedIds());
-        })
-        .then(&context_, [transaction] { transaction->runCommittedSteps(); });
+                                  .run([this, transaction] {
+                                      ObjectStore& writer = openWriter();
+                                      writer.inTransaction([&] { transaction->applyTo(writer, storedIds_); });
+                                      storedIds_.insert(transaction->assignedIds());
+                                  })
+                                  .then(&context_, [transaction] { transaction->runCommittedSteps(); });
     // Once the store is quiet; a failed checkpoint is tried again after the next commit.
     executor_.runWhenQuiet(
         [this] {

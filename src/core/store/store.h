@@ -21,11 +21,20 @@ class WriteTransaction;
 template <typename T>
 const CollectionSchema<T>& schemaOf();
 template <>
-inline const CollectionSchema<Test>& schemaOf<Test>() { return testCollection(); }
+inline const CollectionSchema<Test>& schemaOf<Test>()
+{
+    return testCollection();
+}
 template <>
-inline const CollectionSchema<Question>& schemaOf<Question>() { return questionCollection(); }
+inline const CollectionSchema<Question>& schemaOf<Question>()
+{
+    return questionCollection();
+}
 template <>
-inline const CollectionSchema<Record>& schemaOf<Record>() { return recordCollection(); }
+inline const CollectionSchema<Record>& schemaOf<Record>()
+{
+    return recordCollection();
+}
 
 // The opened store of one instance: the collections Test, Question and Record in the
 // file "<directory>/<instance>.rembrix". Writes and queries run in order on one worker
@@ -92,10 +101,8 @@ public:
     // except that those whose id is in `held` are left null: the caller already holds them as
     // they were written, so their records are not decoded again.
     template <typename T>
-    std::vector<std::pair<ObjectId, std::shared_ptr<T>>> materializeLinkedExcept(ObjectStore& objects,
-                                                                                 const LinkAddress& link,
-                                                                                 ObjectId ownerId,
-                                                                                 const QSet<ObjectId>& held)
+    std::vector<std::pair<ObjectId, std::shared_ptr<T>>>
+    materializeLinkedExcept(ObjectStore& objects, const LinkAddress& link, ObjectId ownerId, const QSet<ObjectId>& held)
     {
         std::vector<std::pair<ObjectId, std::shared_ptr<T>>> result;
         const std::vector<ObjectId> ids = objects.linkedIds(link, ownerId);

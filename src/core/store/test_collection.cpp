@@ -25,10 +25,8 @@ CollectionDescription description()
                        {"order", PropertyType::longInteger},
                        {"title", PropertyType::string}},
         .indexes = {{.name = "lastTestDate", .id = 8519310673598575799, .property = "lastTestDate"}},
-        .links = {{.name = "questions", .id = 7337840743230316860, .target = "Question",
-                   .backlinkOf = "test"},
-                  {.name = "records", .id = 2446410030340982192, .target = "Record",
-                   .backlinkOf = "test"}},
+        .links = {{.name = "questions", .id = 7337840743230316860, .target = "Question", .backlinkOf = "test"},
+                  {.name = "records", .id = 2446410030340982192, .target = "Record", .backlinkOf = "test"}},
     };
 }
 
@@ -51,14 +49,14 @@ void serialize(const Test& test, ByteWriter& writer, const SlotOffsets& offsets)
 
 std::shared_ptr<Test> deserialize(ObjectId id, const ByteReader& reader, const SlotOffsets& offsets)
 {
-    auto test = std::make_shared<Test>(reader.readLong(offsets[order]),
-                                       reader.readString(offsets[title]).value_or(QString()),
-                                       TestFlags{
-                                           .allowError = reader.readBool(offsets[allowError]).value_or(false),
-                                           .flipTerms = reader.readBool(offsets[flipTerms]).value_or(false),
-                                           .ignoreWidth = reader.readBool(offsets[ignoreWidth]).value_or(false),
-                                           .ignoreKana = reader.readBool(offsets[ignoreKana]).value_or(false),
-                                       });
+    auto test
+        = std::make_shared<Test>(reader.readLong(offsets[order]), reader.readString(offsets[title]).value_or(QString()),
+                                 TestFlags{
+                                     .allowError = reader.readBool(offsets[allowError]).value_or(false),
+                                     .flipTerms = reader.readBool(offsets[flipTerms]).value_or(false),
+                                     .ignoreWidth = reader.readBool(offsets[ignoreWidth]).value_or(false),
+                                     .ignoreKana = reader.readBool(offsets[ignoreKana]).value_or(false),
+                                 });
     test->setLastTestDate(reader.readDateTime(offsets[lastTestDate]));
     test->setId(id);
     return test;
@@ -99,8 +97,8 @@ void attach(const StoreCollection& collection, ObjectId id, Test& test)
 const CollectionSchema<Test>& testCollection()
 {
     // Positional, in the order CollectionSchema lists them: each callback's type differs.
-    static const CollectionSchema<Test> schema{description(), estimateSize, serialize, deserialize,
-                                               deserializeProperty, objectIdOf<Test>, linksOf, attach};
+    static const CollectionSchema<Test> schema{description(),       estimateSize,     serialize, deserialize,
+                                               deserializeProperty, objectIdOf<Test>, linksOf,   attach};
     return schema;
 }
 

@@ -17,20 +17,19 @@ void WriteTransaction::applyTo(ObjectStore& objects, const QHash<ObjectId, Objec
 {
     assignedIds_.clear(); // what a failed attempt assigned was rolled back with it
     for (const auto& step : steps_) {
-        std::visit(Overloaded{
-                       [&](const Insert& insert) { this->insert(objects, insert, storedIds); },
-                       [&](const Put& put) { objects.put(put.collection, put.id, put.bytes); },
-                       [&](const Remove& remove) {
-                           // A stand-in that was never stored has nothing to remove.
-                           if (const auto id = storedId(remove.id, storedIds))
-                               objects.remove(remove.collection, *id);
-                       },
-                       [&](const LinkChanges& changes) { objects.changeLinks(resolved(changes, storedIds)); },
-                       [&](const WorkerStep& work) {
-                           work(objects, [&](ObjectId id) { return resolve(id, storedIds); });
-                       },
-                   },
-                   step);
+        std::visit(
+            Overloaded{
+                [&](const Insert& insert) { this->insert(objects, insert, storedIds); },
+                [&](const Put& put) { objects.put(put.collection, put.id, put.bytes); },
+                [&](const Remove& remove) {
+                    // A stand-in that was never stored has nothing to remove.
+                    if (const auto id = storedId(remove.id, storedIds))
+                        objects.remove(remove.collection, *id);
+                },
+                [&](const LinkChanges& changes) { objects.changeLinks(resolved(changes, storedIds)); },
+                [&](const WorkerStep& work) { work(objects, [&](ObjectId id) { return resolve(id, storedIds); }); },
+            },
+            step);
     }
 }
 

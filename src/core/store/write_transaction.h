@@ -17,7 +17,7 @@ namespace rembrix {
 // Link holders clear their pending changes only when the transaction commits.
 class WriteTransaction : public LinkWriter {
 public:
-    explicit WriteTransaction(Store& store) : store_(store) {}
+    explicit WriteTransaction(Store& store) : store_(store) { }
 
     // Throws StoreError when the object does not fit the record layout; the object is
     // then left as it was. A new object is inserted, never written over another; an

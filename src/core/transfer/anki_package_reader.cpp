@@ -113,8 +113,8 @@ TransferResult<QList<Note>> readNotes(const QString& collection)
 
 // Each picture once, under a name of our own; a picture the package lacks leaves its card
 // without one, as a missing picture of a kvtml document does.
-TransferResult<QList<TransferCard>> withImages(const QList<Note>& notes, const MediaList& media,
-                                               const ZipArchive& zip, const QDir& scratch)
+TransferResult<QList<TransferCard>> withImages(const QList<Note>& notes, const MediaList& media, const ZipArchive& zip,
+                                               const QDir& scratch)
 {
     QList<TransferCard> cards;
     QHash<QString, QString> extracted;

@@ -24,8 +24,8 @@ struct Header {
 std::optional<QChar> delimiterNamed(const QString& value)
 {
     static const QList<std::pair<QString, QChar>> delimiters = {
-        {QStringLiteral("tab"), u'\t'},   {QStringLiteral("comma"), u','}, {QStringLiteral("semicolon"), u';'},
-        {QStringLiteral("space"), u' '},  {QStringLiteral("pipe"), u'|'},  {QStringLiteral("colon"), u':'},
+        {QStringLiteral("tab"), u'\t'},  {QStringLiteral("comma"), u','}, {QStringLiteral("semicolon"), u';'},
+        {QStringLiteral("space"), u' '}, {QStringLiteral("pipe"), u'|'},  {QStringLiteral("colon"), u':'},
     };
     for (const auto& [name, delimiter] : delimiters) {
         if (value.trimmed().compare(name, Qt::CaseInsensitive) == 0 || value == delimiter)
@@ -108,10 +108,9 @@ DelimitedRow noteFields(DelimitedRow row, const Header& header)
 
 bool AnkiTextReader::hasHeader(QStringView text)
 {
-    static const QRegularExpression headerLine(
-        QStringLiteral("^#(separator|html|tags|columns|notetype|deck|if matches|"
-                       "(guid|notetype|deck|tags) column):"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression headerLine(QStringLiteral("^#(separator|html|tags|columns|notetype|deck|if matches|"
+                                                              "(guid|notetype|deck|tags) column):"),
+                                               QRegularExpression::CaseInsensitiveOption);
     return headerLine.match(text.first(std::min<qsizetype>(text.size(), 64)).toString()).hasMatch();
 }
 

@@ -22,10 +22,7 @@ bool isLineBreak(QChar c)
 // Walks the text once, keeping the current line number.
 class Scanner {
 public:
-    Scanner(QStringView text, QChar delimiter, int firstLine)
-        : text_(text), delimiter_(delimiter), line_(firstLine)
-    {
-    }
+    Scanner(QStringView text, QChar delimiter, int firstLine) : text_(text), delimiter_(delimiter), line_(firstLine) { }
 
     TransferResult<QList<DelimitedRow>> rows(int limit)
     {

@@ -13,10 +13,10 @@ namespace rembrix {
 //
 // CSV follows RFC 4180: records end with CRLF, and a field holding a comma, a quote, a CR
 // or an LF is quoted with its quotes doubled; so is one holding a tab or a semicolon or
-// starting with "#", so that reading the file back cannot mistake its kind. The file starts with a UTF-8 byte order mark
-// so that spreadsheets on Japanese systems do not read it as Shift_JIS.
-// TSV uses the same quoting with a tab in place of the comma, records end with LF, and
-// there is no byte order mark. DelimitedTextReader reads both back to the same texts.
+// starting with "#", so that reading the file back cannot mistake its kind. The file starts with a UTF-8 byte order
+// mark so that spreadsheets on Japanese systems do not read it as Shift_JIS. TSV uses the same quoting with a tab in
+// place of the comma, records end with LF, and there is no byte order mark. DelimitedTextReader reads both back to the
+// same texts.
 class DelimitedTextWriter {
 public:
     DelimitedTextWriter() = delete;

@@ -79,7 +79,7 @@ bool hidesContent(const Tag& tag)
 
 class Converter {
 public:
-    explicit Converter(QStringView html) : html_(html) {}
+    explicit Converter(QStringView html) : html_(html) { }
 
     QString run()
     {

@@ -46,7 +46,7 @@ bool isBlank(const QString& text)
 
 class DocumentReader {
 public:
-    DocumentReader(const QByteArray& data, const QString& folder) : xml_(data), folder_(folder) {}
+    DocumentReader(const QByteArray& data, const QString& folder) : xml_(data), folder_(folder) { }
 
     ImportResult run()
     {
@@ -155,8 +155,7 @@ ImportResult KvtmlReader::readFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return TransferFailure::ofFile(
-            QStringLiteral("ファイル「%1」を開けません").arg(QFileInfo(path).fileName()));
+        return TransferFailure::ofFile(QStringLiteral("ファイル「%1」を開けません").arg(QFileInfo(path).fileName()));
     return fromData(file.readAll(), QFileInfo(path).absolutePath());
 }
 

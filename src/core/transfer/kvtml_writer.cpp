@@ -14,8 +14,8 @@ namespace rembrix {
 
 namespace {
 
-const QString kDocumentType = QStringLiteral(
-    "<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">");
+const QString kDocumentType
+    = QStringLiteral("<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">");
 
 // Characters XML 1.0 cannot hold at all, not even as a reference.
 bool fitsXml(const QString& text)
@@ -46,7 +46,7 @@ void writeExactText(QXmlStreamWriter& xml, const QString& name, const QString& t
 // Copies the pictures of the cards; gives each card's image reference, relative to `folder`.
 class ImageCopier {
 public:
-    ImageCopier(const QDir& folder, const QString& subfolder) : folder_(folder), subfolder_(subfolder) {}
+    ImageCopier(const QDir& folder, const QString& subfolder) : folder_(folder), subfolder_(subfolder) { }
 
     TransferResult<QStringList> copyAll(const QList<TransferCard>& cards)
     {
@@ -171,7 +171,8 @@ ExportResult KvtmlWriter::writeFile(const QList<TransferCard>& cards, const QStr
     if (auto failure = unwritableText(cards))
         return *failure;
     const QFileInfo file(path);
-    const auto images = ImageCopier(file.absoluteDir(), file.completeBaseName() + QStringLiteral("_images")).copyAll(cards);
+    const auto images
+        = ImageCopier(file.absoluteDir(), file.completeBaseName() + QStringLiteral("_images")).copyAll(cards);
     if (!images.ok())
         return images.failure();
     const QByteArray data = documentOf(cards, images.value(), title);

@@ -25,12 +25,9 @@ TransferFailure TransferFailure::atEntry(int entry, QString reason)
 QString TransferFailure::message() const
 {
     switch (place_) {
-    case Place::line:
-        return QStringLiteral("%1 行目: %2").arg(number_).arg(reason_);
-    case Place::entry:
-        return QStringLiteral("%1 件目: %2").arg(number_).arg(reason_);
-    case Place::file:
-        break;
+    case Place::line: return QStringLiteral("%1 行目: %2").arg(number_).arg(reason_);
+    case Place::entry: return QStringLiteral("%1 件目: %2").arg(number_).arg(reason_);
+    case Place::file: break;
     }
     return reason_;
 }

@@ -16,8 +16,8 @@ namespace rembrix {
 template <typename T>
 class TransferResult {
 public:
-    TransferResult(T value) : state_(std::move(value)) {}
-    TransferResult(TransferFailure failure) : state_(std::move(failure)) {}
+    TransferResult(T value) : state_(std::move(value)) { }
+    TransferResult(TransferFailure failure) : state_(std::move(failure)) { }
 
     bool ok() const { return std::holds_alternative<T>(state_); }
     const T& value() const { return std::get<T>(state_); }

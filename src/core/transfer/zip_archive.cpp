@@ -14,7 +14,9 @@ void ZipArchive::Closer::operator()(zip* archive) const
     zip_discard(archive);
 }
 
-ZipArchive::ZipArchive(zip* archive) : archive_(archive) {}
+ZipArchive::ZipArchive(zip* archive) : archive_(archive)
+{
+}
 ZipArchive::ZipArchive(ZipArchive&&) noexcept = default;
 ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
 ZipArchive::~ZipArchive() = default;

@@ -20,13 +20,15 @@ public:
     // "キャンセル" closes and does nothing; the confirm button closes the dialog first and
     // then runs `onConfirm`.
     virtual QFuture<void> showConfirmationDialog(std::function<void()> onConfirm,
-                                                 const ConfirmationOptions& options = {}) = 0;
+                                                 const ConfirmationOptions& options = {})
+        = 0;
     virtual QFuture<void> showErrorDialog(ErrorType type) = 0;
     // The same dialog with a message of the caller's, such as why a file could not be read.
     virtual QFuture<void> showErrorMessage(const QString& message) = 0;
     // `onSubmit` receives the title exactly as typed; blank titles never reach it.
     virtual QFuture<void> showTitleEditDialog(std::function<void(const QString&)> onSubmit,
-                                              const std::optional<QString>& currentTitle = std::nullopt) = 0;
+                                              const std::optional<QString>& currentTitle = std::nullopt)
+        = 0;
 };
 
 } // namespace rembrix

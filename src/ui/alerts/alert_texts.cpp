@@ -29,8 +29,7 @@ QString nameOf(const std::array<std::pair<Enum, const char16_t*>, N>& names, Enu
 }
 
 template <typename Enum, std::size_t N>
-std::optional<Enum> valueNamed(const std::array<std::pair<Enum, const char16_t*>, N>& names,
-                               const QString& wanted)
+std::optional<Enum> valueNamed(const std::array<std::pair<Enum, const char16_t*>, N>& names, const QString& wanted)
 {
     for (const auto& [value, name] : names)
         if (wanted == QString::fromUtf16(name))
@@ -49,8 +48,7 @@ ConfirmationTexts confirmationTexts(const ConfirmationOptions& options)
     case ConfirmationType::deletion:
         return {QStringLiteral(u"削除しますか？"), QStringLiteral(u"復元は不可能になります。"),
                 QStringLiteral(u"削除する")};
-    case ConfirmationType::custom:
-        break;
+    case ConfirmationType::custom: break;
     }
     return {options.title, options.description, options.confirmText};
 }
@@ -68,8 +66,7 @@ QString errorTitle()
 QString errorMessage(ErrorType type)
 {
     switch (type) {
-    case ErrorType::fetch:
-        return QStringLiteral(u"データ取得に失敗しました。");
+    case ErrorType::fetch: return QStringLiteral(u"データ取得に失敗しました。");
     case ErrorType::save:
         return QStringLiteral(
             u"データ保存に失敗しました。ストレージの空き容量をご確認の上、再試行をお願いいたします。");

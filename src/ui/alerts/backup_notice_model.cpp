@@ -2,7 +2,9 @@
 
 namespace rembrix {
 
-BackupNoticeModel::BackupNoticeModel(QObject* parent) : PageModel(parent) {}
+BackupNoticeModel::BackupNoticeModel(QObject* parent) : PageModel(parent)
+{
+}
 
 void BackupNoticeModel::onStart()
 {

@@ -21,7 +21,9 @@ void callScript(QJSValue callback, const QJSValueList& arguments)
 
 } // namespace
 
-PopupAlertPresenter::PopupAlertPresenter(QObject* parent) : QObject(parent) {}
+PopupAlertPresenter::PopupAlertPresenter(QObject* parent) : QObject(parent)
+{
+}
 
 PopupAlertPresenter::~PopupAlertPresenter()
 {
@@ -66,9 +68,8 @@ QFuture<void> PopupAlertPresenter::showTitleEditDialog(std::function<void(const 
                                                        const std::optional<QString>& currentTitle)
 {
     auto [request, future] = open(Pending{{}, {}, std::move(onSubmit)});
-    emit titleEditRequested(request, titleEditHeading(currentTitle.has_value()),
-                            currentTitle.value_or(QString()), titleEditHint(), cancelText(),
-                            titleEditSubmitText());
+    emit titleEditRequested(request, titleEditHeading(currentTitle.has_value()), currentTitle.value_or(QString()),
+                            titleEditHint(), cancelText(), titleEditSubmitText());
     return future;
 }
 
@@ -103,8 +104,7 @@ void PopupAlertPresenter::showTitleEditDialog(const QJSValue& onSubmit, const QV
     std::optional<QString> current;
     if (currentTitle.isValid() && !currentTitle.isNull())
         current = currentTitle.toString();
-    showTitleEditDialog([onSubmit](const QString& title) { callScript(onSubmit, {QJSValue(title)}); },
-                        current);
+    showTitleEditDialog([onSubmit](const QString& title) { callScript(onSubmit, {QJSValue(title)}); }, current);
 }
 
 void PopupAlertPresenter::confirmationClosed(int request, bool confirmed)

@@ -46,10 +46,9 @@ public:
 signals:
     void confirmationRequested(int request, const QString& title, const QString& description,
                                const QString& confirmText, const QString& cancelText);
-    void errorRequested(int request, const QString& title, const QString& message,
-                        const QString& acknowledgeText);
-    void titleEditRequested(int request, const QString& heading, const QString& initialText,
-                            const QString& hint, const QString& cancelText, const QString& submitText);
+    void errorRequested(int request, const QString& title, const QString& message, const QString& acknowledgeText);
+    void titleEditRequested(int request, const QString& heading, const QString& initialText, const QString& hint,
+                            const QString& cancelText, const QString& submitText);
 
 private:
     struct Pending {

@@ -13,7 +13,9 @@ constexpr auto kDrawingColour = "#312F2F";
 
 } // namespace
 
-IconProvider::IconProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+IconProvider::IconProvider() : QQuickImageProvider(QQuickImageProvider::Image)
+{
+}
 
 QImage IconProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
@@ -30,8 +32,7 @@ QImage IconProvider::requestImage(const QString& id, QSize* size, const QSize& r
     QSvgRenderer renderer(svg);
     if (!renderer.isValid())
         return {};
-    const QSize target = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize
-                                                                             : renderer.defaultSize();
+    const QSize target = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize : renderer.defaultSize();
     QImage image(target, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);

@@ -2,10 +2,15 @@
 
 namespace rembrix {
 
-DialogImagePicker::DialogImagePicker(QObject* parent) : QObject(parent) {}
+DialogImagePicker::DialogImagePicker(QObject* parent) : QObject(parent)
+{
+}
 
 // A dialog that never answered counts as cancelled, so nobody waits for ever.
-DialogImagePicker::~DialogImagePicker() { cancel(); }
+DialogImagePicker::~DialogImagePicker()
+{
+    cancel();
+}
 
 QFuture<QString> DialogImagePicker::pickImage()
 {
@@ -22,7 +27,10 @@ void DialogImagePicker::accept(const QUrl& file)
     finish(file.isLocalFile() ? file.toLocalFile() : file.toString());
 }
 
-void DialogImagePicker::cancel() { finish(QString()); }
+void DialogImagePicker::cancel()
+{
+    finish(QString());
+}
 
 void DialogImagePicker::finish(const QString& path)
 {

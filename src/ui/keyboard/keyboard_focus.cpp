@@ -6,7 +6,9 @@
 
 namespace rembrix {
 
-KeyboardFocus::KeyboardFocus(QObject* parent) : QObject(parent) {}
+KeyboardFocus::KeyboardFocus(QObject* parent) : QObject(parent)
+{
+}
 
 void KeyboardFocus::setTarget(QQuickItem* target)
 {
@@ -16,7 +18,8 @@ void KeyboardFocus::setTarget(QQuickItem* target)
     disconnect(windowConnection_);
     target_ = target;
     if (target_) {
-        focusConnection_ = connect(target_, &QQuickItem::activeFocusChanged, this, &KeyboardFocus::onActiveFocusChanged);
+        focusConnection_
+            = connect(target_, &QQuickItem::activeFocusChanged, this, &KeyboardFocus::onActiveFocusChanged);
         windowConnection_ = connect(target_, &QQuickItem::windowChanged, this, &KeyboardFocus::followWindow);
     }
     followWindow(target_ ? target_->window() : nullptr);

@@ -45,8 +45,7 @@ bool LastInput::eventFilter(QObject* receiver, QEvent* event)
             emit pointerUsed();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -5,7 +5,9 @@
 
 namespace rembrix {
 
-TabFocusLoop::TabFocusLoop(QObject* parent) : QObject(parent) {}
+TabFocusLoop::TabFocusLoop(QObject* parent) : QObject(parent)
+{
+}
 
 void TabFocusLoop::setScope(QQuickItem* scope)
 {
@@ -38,8 +40,8 @@ bool TabFocusLoop::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
-    const bool backward =
-        key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+    const bool backward
+        = key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
     if (key->key() != Qt::Key_Tab && !backward)
         return false;
 

@@ -2,7 +2,9 @@
 
 namespace rembrix {
 
-FollowedTest::FollowedTest(std::function<void()> onTitleChanged) : onTitleChanged_(std::move(onTitleChanged)) {}
+FollowedTest::FollowedTest(std::function<void()> onTitleChanged) : onTitleChanged_(std::move(onTitleChanged))
+{
+}
 
 FollowedTest::~FollowedTest()
 {

@@ -15,11 +15,10 @@ template <typename T, typename Handle>
 void afterFinished(QObject* owner, QFuture<T> future, Handle handle)
 {
     auto* watcher = new QFutureWatcher<T>(owner);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, owner,
-                     [watcher, handle = std::move(handle)]() mutable {
-                         watcher->deleteLater();
-                         handle(watcher->future());
-                     });
+    QObject::connect(watcher, &QFutureWatcherBase::finished, owner, [watcher, handle = std::move(handle)]() mutable {
+        watcher->deleteLater();
+        handle(watcher->future());
+    });
     watcher->setFuture(std::move(future));
 }
 

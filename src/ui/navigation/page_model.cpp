@@ -18,7 +18,9 @@ Navigator* asNavigator(QObject* object, const char* which)
 
 } // namespace
 
-PageModel::PageModel(QObject* parent) : QObject(parent) {}
+PageModel::PageModel(QObject* parent) : QObject(parent)
+{
+}
 
 void PageModel::setAppState(QObject* state)
 {
@@ -76,7 +78,13 @@ void PageModel::withEditConfirmation(std::function<void()> action)
     showConfirmationDialog(std::move(action), confirmationOf(ConfirmationType::unsavedEdits));
 }
 
-Navigator* PageModel::navigator() const { return asNavigator(navigator_, "page"); }
-Navigator* PageModel::rootNavigator() const { return asNavigator(rootNavigator_, "root"); }
+Navigator* PageModel::navigator() const
+{
+    return asNavigator(navigator_, "page");
+}
+Navigator* PageModel::rootNavigator() const
+{
+    return asNavigator(rootNavigator_, "root");
+}
 
 } // namespace rembrix

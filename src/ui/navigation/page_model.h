@@ -47,7 +47,7 @@ public:
     QObject* rootNavigatorObject() const { return rootNavigator_; }
     void setRootNavigator(QObject* navigator);
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override { start(); }
     // Runs once; later calls do nothing.
     void start();

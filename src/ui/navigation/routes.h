@@ -50,15 +50,24 @@ struct Route {
 // keeps such a value whole, where it would turn an enumeration into a bare number.
 inline const QString kArgument = QStringLiteral("route");
 
-inline Route home() { return {QStringLiteral("/")}; }
-inline Route testHome() { return {QStringLiteral("test_detail/home")}; }
+inline Route home()
+{
+    return {QStringLiteral("/")};
+}
+inline Route testHome()
+{
+    return {QStringLiteral("test_detail/home")};
+}
 
 // "/exams/full", "/exams/lives" or "/exams/practice".
 inline Route exam(const ExamRoute& run)
 {
     return {QStringLiteral("/exams/") + name(run.mode), {{kArgument, QVariant::fromValue(run)}}};
 }
-inline Route exam(TestMode mode) { return exam(ExamRoute{mode, std::nullopt}); }
+inline Route exam(TestMode mode)
+{
+    return exam(ExamRoute{mode, std::nullopt});
+}
 
 inline Route examResult(const ExamResultRoute& result)
 {

@@ -9,7 +9,9 @@ namespace rembrix {
 
 Q_LOGGING_CATEGORY(lcNavigation, "rembrix.navigation")
 
-StackNavigator::StackNavigator(QObject* parent) : QObject(parent) {}
+StackNavigator::StackNavigator(QObject* parent) : QObject(parent)
+{
+}
 
 void StackNavigator::setRouteNames(const QStringList& names)
 {

@@ -6,7 +6,9 @@
 
 namespace rembrix {
 
-HomePageModel::HomePageModel(QObject* parent) : PageModel(parent) {}
+HomePageModel::HomePageModel(QObject* parent) : PageModel(parent)
+{
+}
 
 void HomePageModel::onStart()
 {

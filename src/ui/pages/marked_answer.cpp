@@ -47,8 +47,8 @@ void MarkedAnswer::appendPieces(const QString& text, const QString& mark, QVaria
     qsizetype start = 0;
     while (graphemes.toNextBoundary() != -1) {
         const qsizetype end = graphemes.position();
-        pieces.append(QVariantMap{{QStringLiteral("text"), text.mid(start, end - start)},
-                                  {QStringLiteral("mark"), mark}});
+        pieces.append(
+            QVariantMap{{QStringLiteral("text"), text.mid(start, end - start)}, {QStringLiteral("mark"), mark}});
         start = end;
     }
 }

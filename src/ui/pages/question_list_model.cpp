@@ -2,7 +2,9 @@
 
 namespace rembrix {
 
-QuestionListModel::QuestionListModel(QObject* parent) : QAbstractListModel(parent) {}
+QuestionListModel::QuestionListModel(QObject* parent) : QAbstractListModel(parent)
+{
+}
 
 int QuestionListModel::rowCount(const QModelIndex& parent) const
 {

@@ -36,8 +36,9 @@ void SelectedTestActions::remove(AppState& appState, const QPointer<QObject>& di
         if (!deleted)
             AlertMixin::showErrorDialogOn(dialogs, ErrorType::save);
         // The renumbering write may fail after the test itself is gone; it must not stay selected.
-        if (!state || std::any_of(state->allTests().begin(), state->allTests().end(),
-                                  [&](const TestPtr& listed) { return AppState::isSameTest(listed, test); }))
+        if (!state || std::any_of(state->allTests().begin(), state->allTests().end(), [&](const TestPtr& listed) {
+                return AppState::isSameTest(listed, test);
+            }))
             return;
         const QList<TestPtr>& remaining = state->allTests();
         TestPtr next;

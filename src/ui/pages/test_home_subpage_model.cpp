@@ -7,7 +7,6 @@
 
 #include <QPromise>
 
-
 namespace rembrix {
 
 using Type = AppState::EditingType;
@@ -16,12 +15,14 @@ using State = AppState::EditingState;
 
 namespace {
 
-bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
+bool isBlank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
 
 } // namespace
 
-TestHomeSubpageModel::TestHomeSubpageModel(QObject* parent)
-    : PageModel(parent), test_([this] { emit titleChanged(); })
+TestHomeSubpageModel::TestHomeSubpageModel(QObject* parent) : PageModel(parent), test_([this] { emit titleChanged(); })
 {
 }
 
@@ -57,11 +58,20 @@ void TestHomeSubpageModel::onStart()
     emit titleChanged();
 }
 
-QString TestHomeSubpageModel::title() const { return test_ ? test_->title() : QString(); }
+QString TestHomeSubpageModel::title() const
+{
+    return test_ ? test_->title() : QString();
+}
 
-bool TestHomeSubpageModel::isEditing() const { return appState().isEditing(Type::test); }
+bool TestHomeSubpageModel::isEditing() const
+{
+    return appState().isEditing(Type::test);
+}
 
-QString TestHomeSubpageModel::imageDirectory() const { return appState().library().directory(); }
+QString TestHomeSubpageModel::imageDirectory() const
+{
+    return appState().library().directory();
+}
 
 void TestHomeSubpageModel::setImagePicker(QObject* picker)
 {
@@ -180,7 +190,10 @@ void TestHomeSubpageModel::deleteQuestion(int row)
         --newQuestionIndex_;
 }
 
-void TestHomeSubpageModel::moveQuestion(int from, int gap) { questions_.moveToGap(from, gap); }
+void TestHomeSubpageModel::moveQuestion(int from, int gap)
+{
+    questions_.moveToGap(from, gap);
+}
 
 void TestHomeSubpageModel::setShowQuestion(int row, bool showQuestion)
 {
@@ -219,17 +232,18 @@ QFuture<bool> TestHomeSubpageModel::_selectNewImage(int row)
         }
         setBusy(true);
         const QPointer<TestHomeSubpageModel> self(this);
-        whenFinishedEvenIfGone(edit_.copyIn(path), [self, added, question,
-                                                    directory = edit_.imageDirectory()](std::optional<QString> name) {
-            if (self)
-                self->setBusy(false);
-            if (self && name)
-                self->attachImage(question, *name);
-            else if (name)
-                CardEdit::discardCopy(directory, *name); // the page and its edit are gone
-            added->addResult(name.has_value());
-            added->finish();
-        });
+        whenFinishedEvenIfGone(
+            edit_.copyIn(path),
+            [self, added, question, directory = edit_.imageDirectory()](std::optional<QString> name) {
+                if (self)
+                    self->setBusy(false);
+                if (self && name)
+                    self->attachImage(question, *name);
+                else if (name)
+                    CardEdit::discardCopy(directory, *name); // the page and its edit are gone
+                added->addResult(name.has_value());
+                added->finish();
+            });
     });
     return added->future();
 }

@@ -10,7 +10,9 @@ using Type = AppState::EditingType;
 using Action = AppState::EditingAction;
 using State = AppState::EditingState;
 
-TestListingModel::TestListingModel(QObject* parent) : QAbstractListModel(parent) {}
+TestListingModel::TestListingModel(QObject* parent) : QAbstractListModel(parent)
+{
+}
 
 TestListingModel::~TestListingModel()
 {
@@ -46,7 +48,10 @@ void TestListingModel::start()
     followSelectedTest();
 }
 
-bool TestListingModel::inEditMode() const { return started_ && appState().isEditing(Type::listing); }
+bool TestListingModel::inEditMode() const
+{
+    return started_ && appState().isEditing(Type::listing);
+}
 
 int TestListingModel::rowCount(const QModelIndex& parent) const
 {
@@ -107,7 +112,7 @@ void TestListingModel::adjustSelectedIndex()
     if (!selected)
         return;
     const bool pointsElsewhere = selectedIndex_ < 0 || selectedIndex_ >= editingTests_.size()
-                                 || editingTests_.at(selectedIndex_).test->id() != selected->id();
+        || editingTests_.at(selectedIndex_).test->id() != selected->id();
     if (pointsElsewhere)
         setSelectedIndex(_indexOfTest(selected));
 }
@@ -219,9 +224,8 @@ void TestListingModel::renameSelected()
     const TestPtr& selected = appState().selectedTest();
     if (appState().editingState() != State::notEditing || !selected)
         return;
-    showTitleEditDialog(
-        [this](const QString& title) { SelectedTestActions::rename(appState(), alerts(), title); },
-        selected->title());
+    showTitleEditDialog([this](const QString& title) { SelectedTestActions::rename(appState(), alerts(), title); },
+                        selected->title());
 }
 
 void TestListingModel::deleteSelected()
@@ -250,12 +254,13 @@ void TestListingModel::_saveTests()
         return;
     saving_ = true;
     const QPointer<TestListingModel> self(this);
-    whenFinishedEvenIfGone(appState().saveEditedTests(editingTests_), [self, dialogs = QPointer<QObject>(alerts())](bool saved) {
-        if (!saved)
-            showErrorDialogOn(dialogs, ErrorType::save);
-        if (self)
-            self->finishSave(saved);
-    });
+    whenFinishedEvenIfGone(appState().saveEditedTests(editingTests_),
+                           [self, dialogs = QPointer<QObject>(alerts())](bool saved) {
+                               if (!saved)
+                                   showErrorDialogOn(dialogs, ErrorType::save);
+                               if (self)
+                                   self->finishSave(saved);
+                           });
 }
 
 void TestListingModel::finishSave(bool saved)

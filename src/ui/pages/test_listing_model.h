@@ -36,7 +36,7 @@ public:
     int selectedIndex() const { return selectedIndex_; }
     const QList<EditingTest>& editingTests() const { return editingTests_; }
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override { start(); }
     // Runs once, and only over a started page.
     void start();

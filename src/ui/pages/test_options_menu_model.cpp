@@ -5,7 +5,9 @@
 
 namespace rembrix {
 
-TestOptionsMenuModel::TestOptionsMenuModel(QObject* parent) : PageModel(parent) {}
+TestOptionsMenuModel::TestOptionsMenuModel(QObject* parent) : PageModel(parent)
+{
+}
 
 QStringList TestOptionsMenuModel::labels() const
 {

@@ -25,7 +25,7 @@ signals:
     void startRequested();
 
 protected:
-    void onStart() override {}
+    void onStart() override { }
 };
 
 } // namespace rembrix

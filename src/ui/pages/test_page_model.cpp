@@ -19,10 +19,11 @@ const QString kNotRecorded = QStringLiteral(u"このテストは記録されま�
 
 } // namespace
 
-TestPageModel::TestPageModel(QObject* parent) : TestPageModel(RandomSource(), parent) {}
+TestPageModel::TestPageModel(QObject* parent) : TestPageModel(RandomSource(), parent)
+{
+}
 
-TestPageModel::TestPageModel(RandomSource random, QObject* parent)
-    : PageModel(parent), ExamMixin(std::move(random))
+TestPageModel::TestPageModel(RandomSource random, QObject* parent) : PageModel(parent), ExamMixin(std::move(random))
 {
 }
 
@@ -113,8 +114,7 @@ void TestPageModel::_checkAnswer(const QString& input)
     if (!question || finished_ || _isPaused)
         return;
     const TestPtr test = currentTest();
-    if (!isAnswerCorrect(*question, input, test->flipTerms(), test->allowError(),
-                         AnswerFolding::of(*test))) {
+    if (!isAnswerCorrect(*question, input, test->flipTerms(), test->allowError(), AnswerFolding::of(*test))) {
         announce(QStringLiteral("不正解：正解は ") + expectedText());
         if (!_isShowingAnswer)
             ++_missCount;

@@ -12,7 +12,9 @@ namespace rembrix {
 
 Q_LOGGING_CATEGORY(lcResultPage, "rembrix.resultpage")
 
-TestResultPageModel::TestResultPageModel(QObject* parent) : PageModel(parent) {}
+TestResultPageModel::TestResultPageModel(QObject* parent) : PageModel(parent)
+{
+}
 
 void TestResultPageModel::setArguments(const QVariantMap& arguments)
 {
@@ -40,8 +42,8 @@ void TestResultPageModel::onStart()
 
 void TestResultPageModel::_initResults()
 {
-    _correctCount = int(std::count_if(_questions.begin(), _questions.end(),
-                                      [](const ExamAnswer& answer) { return answer.right; }));
+    _correctCount = int(
+        std::count_if(_questions.begin(), _questions.end(), [](const ExamAnswer& answer) { return answer.right; }));
     _score = ExamResultMixin::getPercentageScore(_questions);
     emit resultsChanged();
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-
 namespace rembrix {
 
 TestSettingsSubpageModel::TestSettingsSubpageModel(QObject* parent)
@@ -22,10 +21,22 @@ void TestSettingsSubpageModel::onStart()
     emit testChanged();
 }
 
-void TestSettingsSubpageModel::setAllowError(bool value) { changeSwitch(&Test::setAllowError, value); }
-void TestSettingsSubpageModel::setFlipTerms(bool value) { changeSwitch(&Test::setFlipTerms, value); }
-void TestSettingsSubpageModel::setIgnoreWidth(bool value) { changeSwitch(&Test::setIgnoreWidth, value); }
-void TestSettingsSubpageModel::setIgnoreKana(bool value) { changeSwitch(&Test::setIgnoreKana, value); }
+void TestSettingsSubpageModel::setAllowError(bool value)
+{
+    changeSwitch(&Test::setAllowError, value);
+}
+void TestSettingsSubpageModel::setFlipTerms(bool value)
+{
+    changeSwitch(&Test::setFlipTerms, value);
+}
+void TestSettingsSubpageModel::setIgnoreWidth(bool value)
+{
+    changeSwitch(&Test::setIgnoreWidth, value);
+}
+void TestSettingsSubpageModel::setIgnoreKana(bool value)
+{
+    changeSwitch(&Test::setIgnoreKana, value);
+}
 
 // The switch shows the new value at once; a failed write turns it back and says so, even
 // when the user has left the page meanwhile.

@@ -14,7 +14,9 @@ namespace rembrix {
 
 Q_LOGGING_CATEGORY(lcStats, "rembrix.stats")
 
-TestStatsSubpageModel::TestStatsSubpageModel(QObject* parent) : PageModel(parent) {}
+TestStatsSubpageModel::TestStatsSubpageModel(QObject* parent) : PageModel(parent)
+{
+}
 
 void TestStatsSubpageModel::onStart()
 {
@@ -30,8 +32,7 @@ void TestStatsSubpageModel::onStart()
     // each run's two card sets: ten thousand runs would be twenty thousand reads.
     QFuture<std::optional<AnswerCounts>> counts = appState().library().getAnswerCounts(_test);
     appState().library().getAllRecords(_test).then(
-        QCoreApplication::instance(),
-        [self = QPointer(this), counts](std::optional<QList<RecordPtr>> records) mutable {
+        QCoreApplication::instance(), [self = QPointer(this), counts](std::optional<QList<RecordPtr>> records) mutable {
             counts.then(QCoreApplication::instance(),
                         [self, records = std::move(records)](std::optional<AnswerCounts> counts) {
                             // A failed read is not reported: the loader stays until the subpage
@@ -41,8 +42,10 @@ void TestStatsSubpageModel::onStart()
                         });
         });
     // Counted by the store on its own thread, so that ten thousand runs keep the page quick.
-    appState().library().getMostMissedQuestions(_test, kMostMissedShown).then(
-        QCoreApplication::instance(), [self = QPointer(this)](std::optional<std::vector<LinkCount>> counts) {
+    appState()
+        .library()
+        .getMostMissedQuestions(_test, kMostMissedShown)
+        .then(QCoreApplication::instance(), [self = QPointer(this)](std::optional<std::vector<LinkCount>> counts) {
             if (self && counts)
                 self->showMostMissed(*counts);
         });
@@ -144,7 +147,8 @@ void TestStatsSubpageModel::layOutProgress()
     const double width = chartSize_.width();
     const double height = chartSize_.height();
     const qsizetype lastOrder = progress_.runCount() - 1;
-    const auto xOf = [&](qsizetype order) { return lastOrder > 0 ? width * double(order) / double(lastOrder) : width / 2; };
+    const auto xOf
+        = [&](qsizetype order) { return lastOrder > 0 ? width * double(order) / double(lastOrder) : width / 2; };
     const auto yOf = [&](double percent) { return height * (100.0 - percent) / 100.0; };
     progressLines_.clear();
     for (const ProgressSeries::Line& line : progress_.reduced(std::max(2, int(width)))) {

@@ -8,7 +8,9 @@
 
 namespace rembrix {
 
-BackupRestoreModel::BackupRestoreModel(QObject* parent) : PageModel(parent) {}
+BackupRestoreModel::BackupRestoreModel(QObject* parent) : PageModel(parent)
+{
+}
 
 void BackupRestoreModel::onStart()
 {
@@ -30,15 +32,17 @@ QString BackupRestoreModel::countsText(const std::optional<BackupCounts>& counts
 {
     if (!counts)
         return QStringLiteral("中身を読めません");
-    return QStringLiteral("テスト %1 件・カード %2 枚・記録 %3 件").arg(counts->tests).arg(counts->cards).arg(counts->runs);
+    return QStringLiteral("テスト %1 件・カード %2 枚・記録 %3 件")
+        .arg(counts->tests)
+        .arg(counts->cards)
+        .arg(counts->runs);
 }
 
 void BackupRestoreModel::load()
 {
     setStatus(Status::Loading);
     const Library& library = appState().library();
-    afterFinished(this,
-                  QtConcurrent::run([documents = library.directory(), instance = library.instanceName()] {
+    afterFinished(this, QtConcurrent::run([documents = library.directory(), instance = library.instanceName()] {
                       QList<Listed> listed;
                       if (documents.isEmpty())
                           return listed;
@@ -78,8 +82,9 @@ void BackupRestoreModel::restore(int index)
     const BackupCopy copy = listed_[index].copy;
     ConfirmationOptions options;
     options.title = QStringLiteral("バックアップから戻しますか？");
-    options.description = QStringLiteral("ライブラリー全体を %1 の状態に戻します。今のデータは先にバックアップされます。")
-                              .arg(dateText(copy.createdAt));
+    options.description
+        = QStringLiteral("ライブラリー全体を %1 の状態に戻します。今のデータは先にバックアップされます。")
+              .arg(dateText(copy.createdAt));
     options.confirmText = QStringLiteral("戻す");
     showConfirmationDialog([this, copy] { restoreNow(copy); }, options);
 }
@@ -94,10 +99,10 @@ void BackupRestoreModel::restoreNow(const BackupCopy& copy)
     QPointer<BackupRestoreModel> self = this;
     // A restore cut short without an answer counts as not restored.
     using Outcome = std::pair<bool, QString>;
-    QFuture<Outcome> outcome =
-        appState().restoreBackup(copy.path).then([](const std::optional<TransferFailure>& failure) {
-            return failure ? Outcome{false, failure->message()} : Outcome{true, QString()};
-        });
+    QFuture<Outcome> outcome
+        = appState().restoreBackup(copy.path).then([](const std::optional<TransferFailure>& failure) {
+              return failure ? Outcome{false, failure->message()} : Outcome{true, QString()};
+          });
     whenFinishedEvenIfGone(outcome, [self, presenter](const Outcome& done) {
         const auto [restored, message] = done;
         if (!restored) {

@@ -34,15 +34,16 @@ ExportResult write(const QList<TransferCard>& cards, const QString& path, CardEx
         return DelimitedTextWriter::writeFile(cards, path, DelimitedTextWriter::Format::csv);
     case CardExportModel::Format::tsv:
         return DelimitedTextWriter::writeFile(cards, path, DelimitedTextWriter::Format::tsv);
-    case CardExportModel::Format::kvtml:
-        break;
+    case CardExportModel::Format::kvtml: break;
     }
     return KvtmlWriter::writeFile(cards, path, title);
 }
 
 } // namespace
 
-CardExportModel::CardExportModel(QObject* parent) : PageModel(parent) {}
+CardExportModel::CardExportModel(QObject* parent) : PageModel(parent)
+{
+}
 
 void CardExportModel::onStart()
 {
@@ -130,8 +131,9 @@ void CardExportModel::exportTo(const QUrl& file, int format)
                       const ExportResult written = done.result();
                       setBusy(false);
                       if (written.ok())
-                          setNotice(QStringLiteral("「%1」に %2 枚を書き出しました")
-                                        .arg(QDir::toNativeSeparators(path), QLocale(QLocale::Japanese).toString(count)));
+                          setNotice(
+                              QStringLiteral("「%1」に %2 枚を書き出しました")
+                                  .arg(QDir::toNativeSeparators(path), QLocale(QLocale::Japanese).toString(count)));
                       else
                           showErrorMessage(written.failure().message());
                       emit finished(written.ok());

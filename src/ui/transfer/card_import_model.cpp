@@ -98,7 +98,8 @@ QList<QStringList> CardImportModel::firstRecords() const
 {
     QList<QStringList> records;
     if (!isDelimited()) {
-        for (const TransferCard& card : contents_.cards.first(std::min<qsizetype>(kPreviewRows, contents_.cards.size())))
+        for (const TransferCard& card :
+             contents_.cards.first(std::min<qsizetype>(kPreviewRows, contents_.cards.size())))
             records.append({card.question, card.answer});
         return records;
     }
@@ -213,17 +214,18 @@ void CardImportModel::accept()
         store(contents_.cards);
         return;
     }
-    afterFinished(this,
-                  QtConcurrent::run([rows = *contents_.rows, columns = columns_] { return CardRows::toCards(rows, columns); }),
+    afterFinished(this, QtConcurrent::run([rows = *contents_.rows, columns = columns_] {
+                      return CardRows::toCards(rows, columns);
+                  }),
                   [this](const QFuture<ImportResult>& done) {
-                     const ImportResult cards = done.result();
-                     if (!cards.ok()) {
-                         setStatus(Status::Choosing);
-                         showErrorMessage(cards.failure().message());
-                         return;
-                     }
-                     store(cards.value());
-                 });
+                      const ImportResult cards = done.result();
+                      if (!cards.ok()) {
+                          setStatus(Status::Choosing);
+                          showErrorMessage(cards.failure().message());
+                          return;
+                      }
+                      store(cards.value());
+                  });
 }
 
 void CardImportModel::store(QList<TransferCard> cards)

@@ -86,7 +86,7 @@ signals:
     void finished(bool imported);
 
 protected:
-    void onStart() override {}
+    void onStart() override { }
 
 private:
     void setStatus(Status status);

@@ -73,8 +73,7 @@ private slots:
 
         QVERIFY2(copy.ok(), qPrintable(copy.ok() ? QString() : copy.failure().message()));
         QCOMPARE(QDir(copy.value().path).dirName(), QStringLiteral("2024-05-01_093015"));
-        QCOMPARE(QDir(copy.value().path).entryList(QDir::Files),
-                 (QStringList{kImage, Store::fileName("default")}));
+        QCOMPARE(QDir(copy.value().path).entryList(QDir::Files), (QStringList{kImage, Store::fileName("default")}));
         QCOMPARE(contentsOf(QDir(copy.value().path).filePath(kImage)), QByteArray("picture"));
 
         library.reset();

@@ -33,10 +33,7 @@ private slots:
         QVERIFY(QFile::exists(QDir(documents()).filePath("default.rembrix")));
     }
 
-    void localFileJoinsTheDocumentsFolder()
-    {
-        QCOMPARE(await(FileUtils::localFile("abc")), documents() + "/abc");
-    }
+    void localFileJoinsTheDocumentsFolder() { QCOMPARE(await(FileUtils::localFile("abc")), documents() + "/abc"); }
 
     void copyKeepsTheBytesAndDropsTheExtension()
     {
@@ -67,7 +64,8 @@ private slots:
         QCOMPARE(printed.count('\n'), 1);
 
         std::optional<QString> copied = "unset";
-        const QString copyMessage = captureStdout([&] { copied = await(FileUtils::copyFile("/no/such/source.png", "x")); });
+        const QString copyMessage
+            = captureStdout([&] { copied = await(FileUtils::copyFile("/no/such/source.png", "x")); });
         QVERIFY(!copied);
         QCOMPARE(copyMessage.count('\n'), 1);
     }
@@ -100,7 +98,10 @@ private slots:
         QCOMPARE(captureStdout([&] { deleted = await(FileUtils::deleteFile(name)); }).count('\n'), 1);
         QVERIFY(!deleted);
         std::optional<QString> copied;
-        QCOMPARE(captureStdout([&] { copied = await(FileUtils::copyFile(elsewhere.filePath("source.png"), name)); }).count('\n'), 1);
+        QCOMPARE(captureStdout([&] {
+                     copied = await(FileUtils::copyFile(elsewhere.filePath("source.png"), name));
+                 }).count('\n'),
+                 1);
         QVERIFY(!copied);
         QVERIFY(!await(FileUtils::readImageFile(name)));
         QVERIFY_THROWS_EXCEPTION(std::exception, await(FileUtils::localFile(name)));

@@ -21,8 +21,7 @@ namespace {
 
 using rembrix::testing::titlesOf;
 
-QuestionPtr card(const QString& question, const QString& answer, std::int64_t order,
-                 QStringList images = {})
+QuestionPtr card(const QString& question, const QString& answer, std::int64_t order, QStringList images = {})
 {
     return std::make_shared<Question>(answer, images, order, question);
 }
@@ -230,8 +229,8 @@ private slots:
         QTest::newRow("both") << QList<int>{0, 2} << QList<int>{1} << LinkPairCount{2, 1};
         QTest::newRow("none") << QList<int>{} << QList<int>{} << LinkPairCount{0, 0};
         QTest::newRow("drawn twice") << QList<int>{0, 0, 1} << QList<int>{2, 2} << LinkPairCount{2, 1};
-        QTest::newRow("right and missed alike") << QList<int>{0, 1, 2, 3} << QList<int>{0, 1, 2, 3}
-                                                 << LinkPairCount{4, 4};
+        QTest::newRow("right and missed alike")
+            << QList<int>{0, 1, 2, 3} << QList<int>{0, 1, 2, 3} << LinkPairCount{4, 4};
     }
 
     void answerCountsAreTheRunsSetSizes()
@@ -479,7 +478,8 @@ private slots:
     {
         auto unstored = std::make_shared<Test>(0, "never saved");
         bool result = true;
-        const QString printed = captureStdout([&] { result = await(library().upsertQuestions({card("q", "a", 0)}, unstored)); });
+        const QString printed
+            = captureStdout([&] { result = await(library().upsertQuestions({card("q", "a", 0)}, unstored)); });
         QVERIFY(!result);
         QCOMPARE(printed.count('\n'), 1);
         QVERIFY(storedQuestionTexts().isEmpty());

@@ -76,7 +76,8 @@ private slots:
         writeLibrary(library, {"英単語"}, kOld);
         QVERIFY(writeFile(at(kKept), "kept"));
         QVERIFY(writeFile(at("notes.txt"), "the user's own"));
-        const auto copy = Backups(documents(), "default").create(QDateTime::fromString("2024-05-01T09:30:15", Qt::ISODate));
+        const auto copy
+            = Backups(documents(), "default").create(QDateTime::fromString("2024-05-01T09:30:15", Qt::ISODate));
         QVERIFY(copy.ok());
         writeLibrary(library, {"歴史", "化学"}, kNew);
         QVERIFY(QFile::remove(at(kOld)));
@@ -196,8 +197,9 @@ private slots:
         const auto failure = await(state.restoreBackup(copy));
 
         QVERIFY(failure);
-        QCOMPARE(failure->message(), QStringLiteral("今のデータをバックアップできないため、戻しませんでした"
-                                                    "（バックアップのフォルダーを作れません）"));
+        QCOMPARE(failure->message(),
+                 QStringLiteral("今のデータをバックアップできないため、戻しませんでした"
+                                "（バックアップのフォルダーを作れません）"));
         QCOMPARE(titlesOf(state.allTests()), QStringList{"今"});
         QVERIFY(await(state.addTest(std::make_shared<Test>(0, "次"))));
     }

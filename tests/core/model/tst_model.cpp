@@ -116,9 +116,12 @@ private slots:
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("label");
-        QTest::newRow("lives") << TestMode::lives << 0 << "lives" << "３アウト";
-        QTest::newRow("full") << TestMode::full << 1 << "full" << "全問テスト";
-        QTest::newRow("practice") << TestMode::practice << 2 << "practice" << "無限練習";
+        QTest::newRow("lives") << TestMode::lives << 0 << "lives"
+                               << "３アウト";
+        QTest::newRow("full") << TestMode::full << 1 << "full"
+                              << "全問テスト";
+        QTest::newRow("practice") << TestMode::practice << 2 << "practice"
+                                  << "無限練習";
     }
 
     void testModeForms()
@@ -256,8 +259,9 @@ private slots:
             test.questions().attach(store, {"Test", "Record", "records"}, 2);
             QFAIL("moving a link must fail");
         } catch (const StoreError& error) {
-            QCOMPARE(QString(error.what()), "Link has been moved! It is not allowed to move a "
-                                            "link to a different collection.");
+            QCOMPARE(QString(error.what()),
+                     "Link has been moved! It is not allowed to move a "
+                     "link to a different collection.");
         }
     }
 

@@ -35,7 +35,10 @@ QByteArray serialized(const CollectionSchema<T>& schema, const T& object, const 
     return writer.takeBytes();
 }
 
-QStringList names(const QStringList& list) { return list; }
+QStringList names(const QStringList& list)
+{
+    return list;
+}
 
 // Property ids follow the names' order and shift when a property is added, so the tests
 // of the test collection look them up by name.
@@ -170,7 +173,8 @@ private slots:
         Test test(0, "t");
         test.setLastTestDate(when);
         const SlotOffsets testLayout = packed(testCollection().description);
-        const auto readTest = testCollection().deserialize(1, ByteReader(serialized(testCollection(), test, testLayout)), testLayout);
+        const auto readTest
+            = testCollection().deserialize(1, ByteReader(serialized(testCollection(), test, testLayout)), testLayout);
         QVERIFY(readTest->lastTestDate() == when);
     }
 
@@ -242,7 +246,8 @@ private slots:
         const Question fits(QString(1024 * 1024, 'a'), {}, 0, "");
         ByteWriter third(layout);
         questionCollection().serialize(fits, third, layout);
-        QCOMPARE(questionCollection().deserialize(1, ByteReader(third.takeBytes()), layout)->answer().size(), 1024 * 1024);
+        QCOMPARE(questionCollection().deserialize(1, ByteReader(third.takeBytes()), layout)->answer().size(),
+                 1024 * 1024);
     }
 };
 

@@ -49,13 +49,20 @@ CollectionDescription testDescriptionWithoutMatchingSwitches()
 
 std::vector<CollectionDescription> formerDescriptions()
 {
-    return {testDescriptionWithoutMatchingSwitches(), questionCollection().description,
-            recordCollection().description};
+    return {testDescriptionWithoutMatchingSwitches(), questionCollection().description, recordCollection().description};
 }
 
 // What lies at the store's path before the store opens it.
-enum class FileAtPath { missing, emptyFile, emptyDatabase, foreignDatabase, foreignWalDatabase,
-                        foreignWalDatabaseWithLog, notADatabase, existingStore };
+enum class FileAtPath {
+    missing,
+    emptyFile,
+    emptyDatabase,
+    foreignDatabase,
+    foreignWalDatabase,
+    foreignWalDatabaseWithLog,
+    notADatabase,
+    existingStore
+};
 
 void createForeignDatabase(const QString& path, bool wal, bool keepLog)
 {
@@ -144,7 +151,8 @@ private slots:
         }
         // Decode the title with nothing but what the file says about the layout.
         SQLite::Database db(path().toStdString());
-        SQLite::Statement slot(db, "SELECT slot_offset, type FROM properties WHERE collection = 'Test' AND name = 'title'");
+        SQLite::Statement slot(db,
+                               "SELECT slot_offset, type FROM properties WHERE collection = 'Test' AND name = 'title'");
         QVERIFY(slot.executeStep());
         QCOMPARE(slot.getColumn(1).getString(), "string");
         const int offset = slot.getColumn(0).getInt();
@@ -262,7 +270,9 @@ private slots:
         }));
         QStringList titles;
         for (const StoredObject& object : first.readAll("Test"))
-            titles << testCollection().deserialize(object.id, ByteReader(object.bytes), first.slotOffsets("Test"))->title();
+            titles << testCollection()
+                          .deserialize(object.id, ByteReader(object.bytes), first.slotOffsets("Test"))
+                          ->title();
         QCOMPARE(titles, (QStringList{"first", "second"}));
     }
 
@@ -309,28 +319,35 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(bool, firstOpeningWrites);
-        { ObjectStore created(path(), Store::descriptions(), ObjectStore::Access::readWrite); }
+        {
+            ObjectStore created(path(), Store::descriptions(), ObjectStore::Access::readWrite);
+        }
         SQLite::Database watcher(path().toStdString(), SQLite::OPEN_READWRITE);
         if (!change.isEmpty())
             watcher.exec(change.toStdString());
         const auto dataVersion = [&] { return watcher.execAndGet("PRAGMA data_version").getInt64(); };
 
         const auto beforeFirst = dataVersion();
-        { ObjectStore first(path(), Store::descriptions(), ObjectStore::Access::readWrite); }
+        {
+            ObjectStore first(path(), Store::descriptions(), ObjectStore::Access::readWrite);
+        }
         QCOMPARE(dataVersion() != beforeFirst, firstOpeningWrites);
 
         const auto beforeSecond = dataVersion();
         const QByteArray fileBefore = contentsOf(path());
         const QByteArray logBefore = contentsOf(path() + "-wal");
-        { ObjectStore second(path(), Store::descriptions(), ObjectStore::Access::readWrite); }
+        {
+            ObjectStore second(path(), Store::descriptions(), ObjectStore::Access::readWrite);
+        }
         QCOMPARE(dataVersion(), beforeSecond);
         QCOMPARE(contentsOf(path()), fileBefore);
         QCOMPARE(contentsOf(path() + "-wal"), logBefore);
 
         // The rows read as described.
         const IndexDescription& described = testCollection().description.indexes.front();
-        QCOMPARE(watcher.execAndGet("SELECT case_sensitive FROM index_descriptions WHERE name = 'lastTestDate'").getInt(),
-                 int(described.caseSensitive));
+        QCOMPARE(
+            watcher.execAndGet("SELECT case_sensitive FROM index_descriptions WHERE name = 'lastTestDate'").getInt(),
+            int(described.caseSensitive));
         QCOMPARE(watcher.execAndGet("SELECT count(*) FROM link_descriptions").getInt(), 6);
     }
 
@@ -351,10 +368,16 @@ private slots:
         const int newer = layout.staticSize;
         {
             SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE);
-            db.exec("INSERT INTO properties VALUES('Test', 'newerFlag', 'bool', " + std::to_string(newer) + "),"
-                    "('Test', 'newerCount', 'long', " + std::to_string(newer + 1) + "),"
-                    "('Test', 'newerNote', 'string', " + std::to_string(newer + 9) + "),"
-                    "('Test', 'newerTags', 'stringList', " + std::to_string(newer + 12) + ")");
+            db.exec("INSERT INTO properties VALUES('Test', 'newerFlag', 'bool', " + std::to_string(newer)
+                    + "),"
+                      "('Test', 'newerCount', 'long', "
+                    + std::to_string(newer + 1)
+                    + "),"
+                      "('Test', 'newerNote', 'string', "
+                    + std::to_string(newer + 9)
+                    + "),"
+                      "('Test', 'newerTags', 'stringList', "
+                    + std::to_string(newer + 12) + ")");
             db.exec("UPDATE collections SET static_size = " + std::to_string(newer + 15) + " WHERE name = 'Test'");
             SlotOffsets wider = layout;
             wider.staticSize = newer + 15;
@@ -449,8 +472,9 @@ private slots:
         QCOMPARE(reader.readLong(layout[described.propertyId("order")]), 2);
         // The switches are slots the former build does not know, so its writes carry them over.
         const auto slotOf = [&](const std::string& name) {
-            return watcher.execAndGet("SELECT slot_offset FROM properties WHERE collection = 'Test' AND name = '"
-                                      + name + "'").getInt();
+            return watcher
+                .execAndGet("SELECT slot_offset FROM properties WHERE collection = 'Test' AND name = '" + name + "'")
+                .getInt();
         };
         QList<int> unknownOffsets;
         for (const SlotOffsets::UnknownSlot& slot : layout.unknown) {

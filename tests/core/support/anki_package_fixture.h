@@ -31,8 +31,9 @@ inline QByteArray ankiCollection(const QList<QStringList>& notes)
         SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         database.exec("CREATE TABLE notes (id INTEGER PRIMARY KEY, guid TEXT, mid INTEGER, mod INTEGER,"
                       " usn INTEGER, tags TEXT, flds TEXT, sfld TEXT, csum INTEGER, flags INTEGER, data TEXT)");
-        SQLite::Statement insert(database, "INSERT INTO notes (id, guid, mid, mod, usn, tags, flds, sfld, csum,"
-                                           " flags, data) VALUES (?, 'g', 1, 0, -1, '', ?, '', 0, 0, '')");
+        SQLite::Statement insert(database,
+                                 "INSERT INTO notes (id, guid, mid, mod, usn, tags, flds, sfld, csum,"
+                                 " flags, data) VALUES (?, 'g', 1, 0, -1, '', ?, '', 0, 0, '')");
         int64_t id = 1000;
         for (const QStringList& fields : notes) {
             insert.bind(1, id++);

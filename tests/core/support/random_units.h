@@ -13,7 +13,7 @@ namespace rembrix::testing {
 // list, where a unit listed twice turns up twice as often.
 class RandomUnits {
 public:
-    RandomUnits(std::uint32_t seed, QStringList units) : random_(seed), units_(std::move(units)) {}
+    RandomUnits(std::uint32_t seed, QStringList units) : random_(seed), units_(std::move(units)) { }
 
     int below(int bound) { return int(random_() % std::uint32_t(bound)); }
 

@@ -99,8 +99,8 @@ private slots:
         QTest::addColumn<QString>("question");
         const QByteArray real = ankiCollection({{"real", "本物"}});
         const QByteArray dummy = ankiCollection({{"Please update to the latest Anki version", "x"}});
-        QTest::newRow("2.1 beside a dummy for 2.0") << Entries{{"collection.anki2", dummy}, {"collection.anki21", real}}
-                                                    << "real";
+        QTest::newRow("2.1 beside a dummy for 2.0")
+            << Entries{{"collection.anki2", dummy}, {"collection.anki21", real}} << "real";
         QTest::newRow("2.0 alone") << Entries{{"collection.anki2", real}} << "real";
     }
 
@@ -121,7 +121,9 @@ private slots:
         QTest::addColumn<QString>("message");
         const QByteArray good = ankiCollection({{"q", "a"}});
         QTest::newRow("newer format")
-            << Entries{{"collection.anki2", good}, {"collection.anki21b", QByteArray("\x28\xb5\x2f\xfd")}, {"media", ""}}
+            << Entries{{"collection.anki2", good},
+                       {"collection.anki21b", QByteArray("\x28\xb5\x2f\xfd")},
+                       {"media", ""}}
             << QStringLiteral("この形式（新しい Anki のパッケージ）には対応していません。Anki で書き出すときに"
                               "「Support older Anki versions」（古いバージョンの Anki に対応）を選んでください");
         QTest::newRow("parent folder in a name") << Entries{{"collection.anki2", good}, {"../evil", "x"}}
@@ -131,8 +133,8 @@ private slots:
         QTest::newRow("nested parent") << Entries{{"collection.anki2", good}, {"media/../../evil", "x"}}
                                        << QStringLiteral("パッケージに安全でない名前の項目があります");
         QTest::newRow("no collection") << Entries{{"media", "{}"}} << QStringLiteral("Anki のパッケージではありません");
-        QTest::newRow("collection not SQLite") << Entries{{"collection.anki2", "not a database"}}
-                                               << QStringLiteral("パッケージのカードを読めません");
+        QTest::newRow("collection not SQLite")
+            << Entries{{"collection.anki2", "not a database"}} << QStringLiteral("パッケージのカードを読めません");
         QTest::newRow("note with one field") << Entries{{"collection.anki2", ankiCollection({{"q", "a"}, {"only"}})}}
                                              << QStringLiteral("2 件目: 答えの欄がありません");
         QTest::newRow("answer only a picture")
@@ -162,18 +164,20 @@ private slots:
         file.close();
         const auto read = CardFileImporter::readFile(path);
         QVERIFY(!read.ok());
-        QCOMPARE(read.failure().message(), QStringLiteral("ファイル「plain.apkg」は Anki のパッケージとして開けません"));
+        QCOMPARE(read.failure().message(),
+                 QStringLiteral("ファイル「plain.apkg」は Anki のパッケージとして開けません"));
     }
 
     // A media list may name anything; only plain names are looked up, and nothing the
     // package says decides where a file goes.
     void mediaNamesThatArePathsGiveNoPicture()
     {
-        const QString path = package({{"collection.anki2",
-                                       ankiCollection({{"q<img src=\"../up.png\">", "a"}, {"r<img src=\"/abs.png\">", "b"}})},
-                                      {"media", R"({"0": "../up.png", "1": "/abs.png"})"},
-                                      {"0", kPicture},
-                                      {"1", kPicture}});
+        const QString path
+            = package({{"collection.anki2",
+                        ankiCollection({{"q<img src=\"../up.png\">", "a"}, {"r<img src=\"/abs.png\">", "b"}})},
+                       {"media", R"({"0": "../up.png", "1": "/abs.png"})"},
+                       {"0", kPicture},
+                       {"1", kPicture}});
         const auto read = AnkiPackageReader::readFile(path);
         QVERIFY(read.ok());
         QVERIFY(read.value().cards[0].imagePath.isEmpty());

@@ -14,8 +14,8 @@
 #include <QTest>
 
 using namespace rembrix;
-using rembrix::testing::textCards;
 using rembrix::testing::contentsOf;
+using rembrix::testing::textCards;
 using rembrix::testing::writeFile;
 
 Q_DECLARE_METATYPE(QList<TransferCard>)
@@ -27,12 +27,9 @@ enum class Format { csv, tsv, kvtml };
 const char* suffixOf(Format format)
 {
     switch (format) {
-    case Format::csv:
-        return "csv";
-    case Format::tsv:
-        return "tsv";
-    case Format::kvtml:
-        return "kvtml";
+    case Format::csv: return "csv";
+    case Format::tsv: return "tsv";
+    case Format::kvtml: return "kvtml";
     }
     return "";
 }
@@ -40,12 +37,9 @@ const char* suffixOf(Format format)
 ExportResult exportCards(const QList<TransferCard>& cards, const QString& path, Format format)
 {
     switch (format) {
-    case Format::csv:
-        return DelimitedTextWriter::writeFile(cards, path, DelimitedTextWriter::Format::csv);
-    case Format::tsv:
-        return DelimitedTextWriter::writeFile(cards, path, DelimitedTextWriter::Format::tsv);
-    case Format::kvtml:
-        break;
+    case Format::csv: return DelimitedTextWriter::writeFile(cards, path, DelimitedTextWriter::Format::csv);
+    case Format::tsv: return DelimitedTextWriter::writeFile(cards, path, DelimitedTextWriter::Format::tsv);
+    case Format::kvtml: break;
     }
     return KvtmlWriter::writeFile(cards, path, QStringLiteral("往復"));
 }
@@ -79,7 +73,8 @@ private slots:
         for (Format format : {Format::csv, Format::tsv, Format::kvtml}) {
             const QByteArray name = suffixOf(format);
             QTest::newRow(name + ", awkward texts") << int(format) << awkwardCards();
-            QTest::newRow(name + ", plain texts") << int(format) << textCards({{"q1", "a1"}, {"q2", "a2"}, {"q3", "a3"}});
+            QTest::newRow(name + ", plain texts")
+                << int(format) << textCards({{"q1", "a1"}, {"q2", "a2"}, {"q3", "a3"}});
             QTest::newRow(name + ", one card") << int(format) << textCards({{"只", "一枚"}});
         }
     }
@@ -138,8 +133,8 @@ private slots:
         QTemporaryDir target;
         QVERIFY(writeFile(first.filePath("same.png"), "one"));
         QVERIFY(writeFile(second.filePath("same.png"), "two"));
-        const QList<TransferCard> original = {{"q1", "a1", first.filePath("same.png")},
-                                              {"q2", "a2", second.filePath("same.png")}};
+        const QList<TransferCard> original
+            = {{"q1", "a1", first.filePath("same.png")}, {"q2", "a2", second.filePath("same.png")}};
 
         const auto written = KvtmlWriter::writeFile(original, target.filePath("deck.kvtml"), "deck");
         QVERIFY(written.ok());

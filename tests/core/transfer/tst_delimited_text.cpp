@@ -42,31 +42,34 @@ private slots:
         QTest::addColumn<QList<QStringList>>("fields");
         QTest::addColumn<QList<int>>("lines");
 
-        QTest::newRow("LF records") << "a,b\nc,d" << ","
-                                    << QList<QStringList>{{"a", "b"}, {"c", "d"}} << QList<int>{1, 2};
+        QTest::newRow("LF records") << "a,b\nc,d"
+                                    << "," << QList<QStringList>{{"a", "b"}, {"c", "d"}} << QList<int>{1, 2};
         QTest::newRow("a final CRLF starts no record")
-            << "a,b\r\nc,d\r\n" << "," << QList<QStringList>{{"a", "b"}, {"c", "d"}} << QList<int>{1, 2};
+            << "a,b\r\nc,d\r\n"
+            << "," << QList<QStringList>{{"a", "b"}, {"c", "d"}} << QList<int>{1, 2};
         QTest::newRow("a lone CR ends a record")
-            << "a,b\rc,d" << "," << QList<QStringList>{{"a", "b"}, {"c", "d"}} << QList<int>{1, 2};
-        QTest::newRow("spaces are kept") << " a , b \t" << "," << QList<QStringList>{{" a ", " b \t"}}
-                                         << QList<int>{1};
-        QTest::newRow("empty fields") << ",,\n\"\",x" << ","
-                                      << QList<QStringList>{{"", "", ""}, {"", "x"}} << QList<int>{1, 2};
+            << "a,b\rc,d"
+            << "," << QList<QStringList>{{"a", "b"}, {"c", "d"}} << QList<int>{1, 2};
+        QTest::newRow("spaces are kept") << " a , b \t"
+                                         << "," << QList<QStringList>{{" a ", " b \t"}} << QList<int>{1};
+        QTest::newRow("empty fields") << ",,\n\"\",x"
+                                      << "," << QList<QStringList>{{"", "", ""}, {"", "x"}} << QList<int>{1, 2};
         QTest::newRow("quoted delimiter and doubled quotes")
-            << "\"a,b\",\"say \"\"hi\"\"\",\"\"\"\"" << ","
-            << QList<QStringList>{{"a,b", "say \"hi\"", "\""}} << QList<int>{1};
+            << "\"a,b\",\"say \"\"hi\"\"\",\"\"\"\""
+            << "," << QList<QStringList>{{"a,b", "say \"hi\"", "\""}} << QList<int>{1};
         QTest::newRow("line breaks inside quotes are kept and counted")
-            << "\"q\r\nline\",\"x\ny\rz\"\nnext,b" << ","
-            << QList<QStringList>{{"q\r\nline", "x\ny\rz"}, {"next", "b"}} << QList<int>{1, 5};
+            << "\"q\r\nline\",\"x\ny\rz\"\nnext,b"
+            << "," << QList<QStringList>{{"q\r\nline", "x\ny\rz"}, {"next", "b"}} << QList<int>{1, 5};
         QTest::newRow("blank line is a record of one empty field")
-            << "a,b\n\nc,d" << "," << QList<QStringList>{{"a", "b"}, {""}, {"c", "d"}} << QList<int>{1, 2, 3};
+            << "a,b\n\nc,d"
+            << "," << QList<QStringList>{{"a", "b"}, {""}, {"c", "d"}} << QList<int>{1, 2, 3};
         QTest::newRow("tab-separated with quoted tab")
-            << "a\t\"b\tc\"\n\"d\ne\"\tf" << "\t" << QList<QStringList>{{"a", "b\tc"}, {"d\ne", "f"}}
-            << QList<int>{1, 2};
-        QTest::newRow("semicolon leaves commas alone")
-            << "a;b,c" << ";" << QList<QStringList>{{"a", "b,c"}} << QList<int>{1};
-        QTest::newRow("non-BMP text") << "😀,[x]・y" << "," << QList<QStringList>{{"😀", "[x]・y"}}
-                                      << QList<int>{1};
+            << "a\t\"b\tc\"\n\"d\ne\"\tf"
+            << "\t" << QList<QStringList>{{"a", "b\tc"}, {"d\ne", "f"}} << QList<int>{1, 2};
+        QTest::newRow("semicolon leaves commas alone") << "a;b,c"
+                                                       << ";" << QList<QStringList>{{"a", "b,c"}} << QList<int>{1};
+        QTest::newRow("non-BMP text") << "😀,[x]・y"
+                                      << "," << QList<QStringList>{{"😀", "[x]・y"}} << QList<int>{1};
     }
 
     void parsesRecords()
@@ -92,16 +95,30 @@ private slots:
         const QString stray = QStringLiteral("引用符で囲まれていない項目の途中に引用符があります");
         const QString after = QStringLiteral("閉じた引用符の後に文字があります");
 
-        QTest::newRow("quote left open") << "a,b\nc,d\n\"e,f\ng,h" << "," << "3 行目: " + open;
-        QTest::newRow("quote left open after a multi-line field")
-            << "\"a\nb\",c\r\nd,\"e" << "," << "3 行目: " + open;
-        QTest::newRow("quote left open in the last field") << "a,\"" << "," << "1 行目: " + open;
-        QTest::newRow("quote inside an unquoted field") << "a,b\nab\"c,d" << "," << "2 行目: " + stray;
-        QTest::newRow("quote at the end of an unquoted field") << "a,b\r\nc,d\"" << "," << "2 行目: " + stray;
-        QTest::newRow("quote inside an unquoted tab field") << "a\tb\"c" << "\t" << "1 行目: " + stray;
-        QTest::newRow("text after a closing quote") << "\"a\"b,c" << "," << "1 行目: " + after;
-        QTest::newRow("text after a closing quote on a later line")
-            << "x,\"1\n2\" ,y" << "," << "2 行目: " + after;
+        QTest::newRow("quote left open") << "a,b\nc,d\n\"e,f\ng,h"
+                                         << ","
+                                         << "3 行目: " + open;
+        QTest::newRow("quote left open after a multi-line field") << "\"a\nb\",c\r\nd,\"e"
+                                                                  << ","
+                                                                  << "3 行目: " + open;
+        QTest::newRow("quote left open in the last field") << "a,\""
+                                                           << ","
+                                                           << "1 行目: " + open;
+        QTest::newRow("quote inside an unquoted field") << "a,b\nab\"c,d"
+                                                        << ","
+                                                        << "2 行目: " + stray;
+        QTest::newRow("quote at the end of an unquoted field") << "a,b\r\nc,d\""
+                                                               << ","
+                                                               << "2 行目: " + stray;
+        QTest::newRow("quote inside an unquoted tab field") << "a\tb\"c"
+                                                            << "\t"
+                                                            << "1 行目: " + stray;
+        QTest::newRow("text after a closing quote") << "\"a\"b,c"
+                                                    << ","
+                                                    << "1 行目: " + after;
+        QTest::newRow("text after a closing quote on a later line") << "x,\"1\n2\" ,y"
+                                                                    << ","
+                                                                    << "2 行目: " + after;
     }
 
     void malformedTextNamesItsLine()
@@ -120,14 +137,22 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("delimiter");
 
-        QTest::newRow("tab") << "a\tb\nc\td" << "\t";
-        QTest::newRow("comma") << "a,b\nc,d\n" << ",";
-        QTest::newRow("semicolon where commas do not line up") << "a;b,c\nd;e" << ";";
-        QTest::newRow("tab before comma when both line up") << "a, b\tc\nd\te, f" << "\t";
-        QTest::newRow("commas inside quotes do not count") << "\"a,b\";c\n\"d,e\";f" << ";";
-        QTest::newRow("quoted line breaks do not count") << "\"a\nb\",c\nd,e" << ",";
-        QTest::newRow("blank lines do not count") << "a;b\n\nc;d\n" << ";";
-        QTest::newRow("comma when nothing fits") << "abc\ndef" << ",";
+        QTest::newRow("tab") << "a\tb\nc\td"
+                             << "\t";
+        QTest::newRow("comma") << "a,b\nc,d\n"
+                               << ",";
+        QTest::newRow("semicolon where commas do not line up") << "a;b,c\nd;e"
+                                                               << ";";
+        QTest::newRow("tab before comma when both line up") << "a, b\tc\nd\te, f"
+                                                            << "\t";
+        QTest::newRow("commas inside quotes do not count") << "\"a,b\";c\n\"d,e\";f"
+                                                           << ";";
+        QTest::newRow("quoted line breaks do not count") << "\"a\nb\",c\nd,e"
+                                                         << ",";
+        QTest::newRow("blank lines do not count") << "a;b\n\nc;d\n"
+                                                  << ";";
+        QTest::newRow("comma when nothing fits") << "abc\ndef"
+                                                 << ",";
     }
 
     void detectsTheDelimiter()
@@ -153,8 +178,7 @@ private slots:
         QTest::addColumn<QList<TransferCard>>("cards");
 
         QTest::newRow("answer before question, header kept as a card")
-            << 2 << 0 << false
-            << QList<TransferCard>{{"meaning", "word", {}}, {"dog", "犬", {}}, {"cat", "猫", {}}};
+            << 2 << 0 << false << QList<TransferCard>{{"meaning", "word", {}}, {"dog", "犬", {}}, {"cat", "猫", {}}};
         QTest::newRow("header skipped past a blank line")
             << 0 << 1 << true << QList<TransferCard>{{"犬", "いぬ", {}}, {"猫", "ねこ", {}}};
     }
@@ -202,11 +226,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("no answer field") << "q,a\nonly\n" << "2 行目: 答えの欄がありません";
-        QTest::newRow("empty question") << "q,a\n,a2" << "2 行目: 問題が空です";
-        QTest::newRow("answer of spaces") << "q,a\nq2,\u3000 " << "2 行目: 答えが空です";
-        QTest::newRow("record starting after a multi-line field") << "\"q\nq\",a\nq2,\n" << "3 行目: 答えが空です";
-        QTest::newRow("only blank lines") << "\n\r\n" << "取り込めるカードがありません";
+        QTest::newRow("no answer field") << "q,a\nonly\n"
+                                         << "2 行目: 答えの欄がありません";
+        QTest::newRow("empty question") << "q,a\n,a2"
+                                        << "2 行目: 問題が空です";
+        QTest::newRow("answer of spaces") << "q,a\nq2,\u3000 "
+                                          << "2 行目: 答えが空です";
+        QTest::newRow("record starting after a multi-line field") << "\"q\nq\",a\nq2,\n"
+                                                                  << "3 行目: 答えが空です";
+        QTest::newRow("only blank lines") << "\n\r\n"
+                                          << "取り込めるカードがありません";
     }
 
     void cardlessRecordsNameTheirLine()
@@ -225,8 +254,9 @@ private slots:
         QTest::addColumn<QString>("text");
 
         QTest::newRow("UTF-8") << QByteArray("\xe5\x95\x8f,\xf0\x9f\x98\x80") << QStringLiteral("問,😀");
-        QTest::newRow("UTF-8 with byte order mark")
-            << QByteArray("\xef\xbb\xbf" "a,b") << QStringLiteral("a,b");
+        QTest::newRow("UTF-8 with byte order mark") << QByteArray("\xef\xbb\xbf"
+                                                                  "a,b")
+                                                    << QStringLiteral("a,b");
         QTest::newRow("Shift_JIS") << QByteArray("\x96\xe2\x91\xe8,\x93\x9a\x82\xa6\n")
                                    << QStringLiteral("問題,答え\n");
     }

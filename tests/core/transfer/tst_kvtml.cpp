@@ -182,12 +182,14 @@ private slots:
         const QDir dir(folder.path());
         QVERIFY(dir.mkpath("pics"));
         QVERIFY(writeFile(dir.filePath("pics/犬 1.png"), "png"));
-        const QString image = "<image>" + QString(reference).replace("FOLDER", dir.absolutePath()).replace("NAME", dir.dirName()).toHtmlEscaped() + "</image>";
+        const QString image = "<image>"
+            + QString(reference).replace("FOLDER", dir.absolutePath()).replace("NAME", dir.dirName()).toHtmlEscaped()
+            + "</image>";
         const QString side[2] = {"<text>q</text>", "<text>a</text>"};
-        const QString entries = QStringLiteral("<entry><translation id=\"0\">%1%2</translation>"
-                                               "<translation id=\"1\">%3%4</translation></entry>")
-                                    .arg(side[0], translation == 0 ? image : QString(), side[1],
-                                         translation == 1 ? image : QString());
+        const QString entries
+            = QStringLiteral("<entry><translation id=\"0\">%1%2</translation>"
+                             "<translation id=\"1\">%3%4</translation></entry>")
+                  .arg(side[0], translation == 0 ? image : QString(), side[1], translation == 1 ? image : QString());
 
         const auto cards = KvtmlReader::fromData(documentWithEntries(entries.toUtf8()), folder.path());
 
@@ -205,8 +207,8 @@ private slots:
         QTest::newRow("mismatched tag on line 5")
             << documentWithEntries(entry("a", "b") + "<entry><translation id=\"0\"><text>a</txt>\n")
             << "5 行目: XML の形が正しくありません";
-        QTest::newRow("another vocabulary format") << QByteArray("<wordquiz version=\"1.0\"/>")
-                                                   << "kvtml の文書ではありません";
+        QTest::newRow("another vocabulary format")
+            << QByteArray("<wordquiz version=\"1.0\"/>") << "kvtml の文書ではありません";
         QTest::newRow("kvtml 1") << QByteArray("<kvtml encoding=\"UTF-8\"><e><o>a</o><t>b</t></e></kvtml>")
                                  << "古い形式 (kvtml 1) の文書には対応していません";
         QTest::newRow("blank entries are counted")
@@ -254,10 +256,18 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("picture gone") << "q" << "/nonexistent/picture.png" << "out.kvtml" << "2 件目: 画像をコピーできません";
-        QTest::newRow("control character") << "bell\a" << "" << "out.kvtml"
+        QTest::newRow("picture gone") << "q"
+                                      << "/nonexistent/picture.png"
+                                      << "out.kvtml"
+                                      << "2 件目: 画像をコピーできません";
+        QTest::newRow("control character") << "bell\a"
+                                           << ""
+                                           << "out.kvtml"
                                            << "2 件目: kvtml に書けない制御文字があります";
-        QTest::newRow("folder missing") << "q" << "" << "missing/out.kvtml" << "ファイル「out.kvtml」に書き込めません";
+        QTest::newRow("folder missing") << "q"
+                                        << ""
+                                        << "missing/out.kvtml"
+                                        << "ファイル「out.kvtml」に書き込めません";
     }
 
     void writingFailsWithItsReason()

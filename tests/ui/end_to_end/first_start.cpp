@@ -21,7 +21,7 @@ void collectLines(QQuickItem* item, QStringList& result)
         return;
     if (item->objectName() == QLatin1String("recordView")) {
         result << textOf(findItem(item, QStringLiteral("recordDate"))) + " "
-                      + textOf(findItem(item, QStringLiteral("recordCount")));
+                + textOf(findItem(item, QStringLiteral("recordCount")));
         return;
     }
     for (QQuickItem* child : item->childItems())

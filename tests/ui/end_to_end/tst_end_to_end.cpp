@@ -18,7 +18,7 @@ namespace {
 
 struct Card {
     QString question;
-    QString answer;     // as typed into the editor
+    QString answer; // as typed into the editor
     QString typedRight; // one accepted answer, as typed in the run
 };
 
@@ -42,13 +42,15 @@ class EndToEndTest : public QObject {
     QQuickItem* waitFor(const QString& objectName)
     {
         QQuickItem* item = nullptr;
-        QTest::qWaitFor([&] {
-            QQuickItem* top = app_->currentPage();
-            item = top ? findItem(top, objectName) : nullptr;
-            if (!item)
-                item = app_->find(objectName);
-            return item != nullptr;
-        }, 10000);
+        QTest::qWaitFor(
+            [&] {
+                QQuickItem* top = app_->currentPage();
+                item = top ? findItem(top, objectName) : nullptr;
+                if (!item)
+                    item = app_->find(objectName);
+                return item != nullptr;
+            },
+            10000);
         return item;
     }
 
@@ -171,11 +173,19 @@ private slots:
         // Back home (once the result page has slid in), and the run in the statistics.
         QTest::qWait(800);
         clickOn(u"closeButton"_qs);
-        QTRY_COMPARE(app_->find(u"rootNavigator"_qs)->property("navigator").value<QObject*>()->property("routeStack").toStringList(),
+        QTRY_COMPARE(app_->find(u"rootNavigator"_qs)
+                         ->property("navigator")
+                         .value<QObject*>()
+                         ->property("routeStack")
+                         .toStringList(),
                      (QStringList{u"/"_qs}));
         settleDetailPane();
         clickOn(u"statsButton"_qs);
-        QTRY_COMPARE(waitFor(u"testDetailNavigator"_qs)->property("navigator").value<QObject*>()->property("currentRoute").toString(),
+        QTRY_COMPARE(waitFor(u"testDetailNavigator"_qs)
+                         ->property("navigator")
+                         .value<QObject*>()
+                         ->property("currentRoute")
+                         .toString(),
                      u"test_detail/stats"_qs);
         QQuickItem* column = waitFor(u"statsColumnFull"_qs);
         QVERIFY(column);
@@ -195,8 +205,11 @@ private slots:
         QCOMPARE(seen.filter(QRegularExpression(u"^card:"_qs)),
                  (QStringList{u"card:りんご"_qs, u"card:犬"_qs, u"card:猫"_qs}));
         const QStringList runs = seen.filter(QRegularExpression(u"^(full|lives):"_qs));
-        QVERIFY2(runs.size() == 1, qPrintable(seen.join(" | ") + " / " + QString::fromUtf8(second.readAllStandardError()).right(600)));
-        QVERIFY2(QRegularExpression(u"^full:\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d 2/3問$"_qs).match(runs.first()).hasMatch(),
+        QVERIFY2(runs.size() == 1,
+                 qPrintable(seen.join(" | ") + " / " + QString::fromUtf8(second.readAllStandardError()).right(600)));
+        QVERIFY2(QRegularExpression(u"^full:\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d 2/3問$"_qs)
+                     .match(runs.first())
+                     .hasMatch(),
                  qPrintable(runs.first()));
     }
 };

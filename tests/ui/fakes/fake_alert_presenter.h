@@ -22,15 +22,15 @@ public:
     struct Call {
         Dialog dialog;
         QString title;
-        QString text;           // description, error message or starting title
-        QString confirmText;    // confirmations only
+        QString text; // description, error message or starting title
+        QString confirmText; // confirmations only
         std::optional<ConfirmationType> confirmationType;
         std::optional<ErrorType> errorType;
     };
 
     // How the next dialogs are answered.
-    bool confirms = true;                   // confirm button (true) or "キャンセル" (false)
-    std::optional<QString> submittedTitle;  // a title to submit, or none for cancel
+    bool confirms = true; // confirm button (true) or "キャンセル" (false)
+    std::optional<QString> submittedTitle; // a title to submit, or none for cancel
 
     std::vector<Call> calls;
 
@@ -38,8 +38,8 @@ public:
                                          const ConfirmationOptions& options = {}) override
     {
         const ConfirmationTexts texts = confirmationTexts(options);
-        calls.push_back({Dialog::confirmation, texts.title, texts.description, texts.confirmText,
-                         options.type, std::nullopt});
+        calls.push_back(
+            {Dialog::confirmation, texts.title, texts.description, texts.confirmText, options.type, std::nullopt});
         if (confirms && onConfirm)
             onConfirm();
         return QtFuture::makeReadyFuture();
@@ -60,8 +60,12 @@ public:
     QFuture<void> showTitleEditDialog(std::function<void(const QString&)> onSubmit,
                                       const std::optional<QString>& currentTitle = std::nullopt) override
     {
-        calls.push_back({Dialog::titleEdit, titleEditHeading(currentTitle.has_value()),
-                         currentTitle.value_or(QString()), {}, std::nullopt, std::nullopt});
+        calls.push_back({Dialog::titleEdit,
+                         titleEditHeading(currentTitle.has_value()),
+                         currentTitle.value_or(QString()),
+                         {},
+                         std::nullopt,
+                         std::nullopt});
         // Like the real dialog, a blank title never reaches the caller.
         if (submittedTitle && !isBlankTitle(*submittedTitle) && onSubmit)
             onSubmit(*submittedTitle);

@@ -16,7 +16,7 @@ public:
     }
 
 protected:
-    void onStart() override {}
+    void onStart() override { }
 };
 
 } // namespace rembrix::testing

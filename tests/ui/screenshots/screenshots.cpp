@@ -46,7 +46,6 @@ void closeDialogs(testing::MainWindowHarness& app)
     QTest::qWait(200);
 }
 
-
 // A picture for a card, drawn here so that the strip has something to show.
 QString drawCardImage(const QString& documents)
 {
@@ -83,13 +82,12 @@ bool saveExamScreens(testing::MainWindowHarness& app, testing::ScratchLibrary& l
 {
     bool ok = true;
     const QString image = drawCardImage(library.documents.path());
-    const TestPtr test = library.addSelectedTest(
-        QStringLiteral(u"英単語 第一章"),
-        {{QStringLiteral(u"りんご"), QStringLiteral(u"apple")},
-         {QStringLiteral(u"ご飯"), QStringLiteral(u"[お・ご]飯・ライス")},
-         {QStringLiteral(u"犬"), QStringLiteral(u"dog")},
-         {QStringLiteral(u"この図形は？"), QStringLiteral(u"円"), {image}},
-         {QStringLiteral(u"猫"), QStringLiteral(u"cat")}});
+    const TestPtr test = library.addSelectedTest(QStringLiteral(u"英単語 第一章"),
+                                                 {{QStringLiteral(u"りんご"), QStringLiteral(u"apple")},
+                                                  {QStringLiteral(u"ご飯"), QStringLiteral(u"[お・ご]飯・ライス")},
+                                                  {QStringLiteral(u"犬"), QStringLiteral(u"dog")},
+                                                  {QStringLiteral(u"この図形は？"), QStringLiteral(u"円"), {image}},
+                                                  {QStringLiteral(u"猫"), QStringLiteral(u"cat")}});
     if (!test) {
         qWarning() << "could not store the sample test for the runs";
         return false;

@@ -87,18 +87,26 @@ static QStringList routesOf(QQuickItem* view)
 
 bool HomeWindow::waitAtRest(int timeoutMs) const
 {
-    return QTest::qWaitFor([this] {
-        for (const char* name : {"rootNavigator", "testDetailNavigator"}) {
-            const QQuickItem* stack = find(QString::fromLatin1(name));
-            if (stack && stack->property("busy").toBool())
-                return false;
-        }
-        return true;
-    }, timeoutMs);
+    return QTest::qWaitFor(
+        [this] {
+            for (const char* name : {"rootNavigator", "testDetailNavigator"}) {
+                const QQuickItem* stack = find(QString::fromLatin1(name));
+                if (stack && stack->property("busy").toBool())
+                    return false;
+            }
+            return true;
+        },
+        timeoutMs);
 }
 
-QStringList HomeWindow::detailRoutes() const { return routesOf(find(QStringLiteral("testDetailNavigator"))); }
-QStringList HomeWindow::rootRoutes() const { return routesOf(find(QStringLiteral("rootNavigator"))); }
+QStringList HomeWindow::detailRoutes() const
+{
+    return routesOf(find(QStringLiteral("testDetailNavigator")));
+}
+QStringList HomeWindow::rootRoutes() const
+{
+    return routesOf(find(QStringLiteral("rootNavigator")));
+}
 
 QList<TestPtr> HomeWindow::storedTests() const
 {
@@ -119,8 +127,14 @@ QList<QuestionPtr> HomeWindow::storedCards(const QString& testTitle) const
     return {};
 }
 
-void HomeWindow::typeIntoFocus(const QString& text) const { typeText(app->window(), text); }
+void HomeWindow::typeIntoFocus(const QString& text) const
+{
+    typeText(app->window(), text);
+}
 
-void HomeWindow::pressKey(Qt::Key key) const { QTest::keyClick(app->window(), key); }
+void HomeWindow::pressKey(Qt::Key key) const
+{
+    QTest::keyClick(app->window(), key);
+}
 
 } // namespace rembrix::testing

@@ -27,14 +27,17 @@ MainWindowHarness::MainWindowHarness(QObject* appState) : engine_(std::make_uniq
         qWarning("the main window was never exposed");
     // The home page loads the tests first; a window closed while its library is still
     // answering would leave the answer nowhere to go.
-    if (window_ && !QTest::qWaitFor([this] {
-            return find(QStringLiteral("listingPanel")) || find(QStringLiteral("homeErrorPage"));
-        }, 10000))
+    if (window_
+        && !QTest::qWaitFor(
+            [this] { return find(QStringLiteral("listingPanel")) || find(QStringLiteral("homeErrorPage")); }, 10000))
         qWarning("the home page never finished loading");
 }
 
 // The window goes before the library its pages use.
-MainWindowHarness::~MainWindowHarness() { engine_.reset(); }
+MainWindowHarness::~MainWindowHarness()
+{
+    engine_.reset();
+}
 
 void prepareApplicationIn(const QTemporaryDir& home)
 {
@@ -45,10 +48,10 @@ void prepareApplicationIn(const QTemporaryDir& home)
 
 QQuickItem* MainWindowHarness::find(const QString& objectName, bool visibleOnly) const
 {
-    return window_ ? findItem(window_->contentItem()->parentItem() ? window_->contentItem()->parentItem()
-                                                                   : window_->contentItem(),
-                              objectName, visibleOnly)
-                   : nullptr;
+    return window_
+        ? findItem(window_->contentItem()->parentItem() ? window_->contentItem()->parentItem() : window_->contentItem(),
+                   objectName, visibleOnly)
+        : nullptr;
 }
 
 StackNavigator* MainWindowHarness::rootNavigator() const
