@@ -43,12 +43,7 @@ class TestBackupRestore : public QObject {
 
     AppState& state() { return *library->state; }
 
-    void startModel(PageModel& model)
-    {
-        model.setAppState(&state());
-        model.setAlerts(&alerts);
-        model.start();
-    }
+    void startModel(PageModel& model) { library->start(model, &alerts); }
 
     void addTest(const QString& title, int cards)
     {

@@ -4,6 +4,7 @@
 #include "card_import_model.h"
 #include "fake_alert_presenter.h"
 #include "../core/support/anki_package_fixture.h"
+#include "../core/support/write_file.h"
 #include "support/home_fixture.h"
 #include "support/scratch_library.h"
 
@@ -33,10 +34,7 @@ const QByteArray kBroken = "q,a\nq2,a2\n\"q3,a3\n";
 QString writeFixture(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
 {
     const QString path = folder.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return {};
-    return path;
+    return writeFile(path, bytes) ? path : QString();
 }
 
 QStringList cardTexts(const TestPtr& test)
@@ -76,12 +74,7 @@ class TestCardTransfer : public QObject {
 
     AppState& state() { return *library->state; }
 
-    void startModel(PageModel& model)
-    {
-        model.setAppState(&state());
-        model.setAlerts(&alerts);
-        model.start();
-    }
+    void startModel(PageModel& model) { library->start(model, &alerts); }
 
     TestPtr addSelectedTest(const QString& title, const QList<TransferCard>& cards)
     {

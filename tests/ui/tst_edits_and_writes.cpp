@@ -102,12 +102,9 @@ class TestEditsAndWrites : public QObject {
     std::unique_ptr<Model> startPage()
     {
         auto model = std::make_unique<Model>();
-        model->setAppState(&state());
-        model->setAlerts(&alerts);
-        model->setNavigator(&pages);
         if constexpr (std::is_same_v<Model, TestHomeSubpageModel>)
             model->setImagePicker(&picker);
-        model->start();
+        library->start(*model, &alerts, &pages);
         return model;
     }
 

@@ -1,5 +1,6 @@
 // The page view models without a window: the listing's reordering and highlight, the card
 // list's order and search, and what a failed write leaves behind.
+#include "../core/support/add_tests.h"
 #include "fake_alert_presenter.h"
 #include "fake_navigator.h"
 #include "fake_page.h"
@@ -49,11 +50,7 @@ class TestPageModels : public QObject {
 
     AppState& state() { return *library->state; }
 
-    void addTests(const QStringList& titles)
-    {
-        for (const QString& title : titles)
-            QVERIFY(awaitResult(state().addTest(std::make_shared<Test>(state().allTests().size(), title))));
-    }
+    void addTests(const QStringList& titles) { rembrix::testing::addTests(state(), titles); }
 
 private slots:
     void init()
@@ -168,9 +165,7 @@ private slots:
         state().setSelectedTest(state().allTests().at(0));
         TestHomeSubpageModel model;
         QAbstractItemModelTester tester(model.questions(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setAppState(&state());
-        model.setAlerts(&alerts);
-        model.start();
+        library->start(model, &alerts);
         model.toggleEditing();
         for (int i = 0; i < 4; ++i)
             model.addQuestion();
@@ -237,9 +232,7 @@ private slots:
         QVERIFY(awaitResult(state().library().upsertQuestions({kept, doomed}, test)));
         state().setSelectedTest(test);
         TestHomeSubpageModel model;
-        model.setAppState(&state());
-        model.setAlerts(&alerts);
-        model.start();
+        library->start(model, &alerts);
         model.toggleEditing();
         model.deleteQuestion(1);
         model.setQuestionText(0, unstorableTitle());
@@ -292,10 +285,7 @@ private slots:
         state().setSelectedTest(state().allTests().at(0));
         FakeNavigator pages({"test_detail/home", "test_detail/settings"});
         TestSettingsSubpageModel model;
-        model.setAppState(&state());
-        model.setAlerts(&alerts);
-        model.setNavigator(&pages);
-        model.start();
+        library->start(model, &alerts, &pages);
         state().selectedTest()->setTitle(unstorableTitle());
         QList<bool> shown;
         connect(&model, &TestSettingsSubpageModel::testChanged, this, [&] { shown << model.allowError(); });

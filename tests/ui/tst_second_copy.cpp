@@ -1,6 +1,7 @@
 // The program started a second time on the same documents folder: the second copy says that
 // Rembrix already runs and never opens the store; the first keeps what it wrote. A copy that
 // ended without letting go of the folder (a crash) does not keep the next start out.
+#include "../core/support/contents_of.h"
 #include "app_setup.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+using rembrix::testing::contentsOf;
 
 namespace {
 
@@ -52,11 +55,6 @@ private:
     QByteArray errors_;
 };
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -70,7 +68,7 @@ class TestSecondCopy : public QObject {
     // The store and its write-ahead log, byte for byte.
     QByteArray storeFiles() const
     {
-        return readAll(documents("default.rembrix")) + '|' + readAll(documents("default.rembrix-wal"));
+        return contentsOf(documents("default.rembrix")) + '|' + contentsOf(documents("default.rembrix-wal"));
     }
 
 private slots:
@@ -86,7 +84,7 @@ private slots:
         QVERIFY(first.process.waitForStarted());
         // The first copy holds the folder and has opened its store.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(documents("default.rembrix.lock")), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(!readAll(documents("default.rembrix")).isEmpty(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!contentsOf(documents("default.rembrix")).isEmpty(), 60000);
         // Once the first copy is idle, its files stay as they are.
         QByteArray storeBefore;
         QTRY_VERIFY_WITH_TIMEOUT(std::exchange(storeBefore, storeFiles()) == storeBefore

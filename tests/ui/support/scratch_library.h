@@ -1,7 +1,10 @@
 #pragma once
 
+#include "../../core/support/await.h"
+
 #include "app_state.h"
 #include "data/library.h"
+#include "page_model.h"
 #include "model/question.h"
 #include "model/record.h"
 #include "model/test.h"
@@ -9,10 +12,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <memory>
 
@@ -42,6 +42,16 @@ struct ScratchLibrary {
 
     QString filePath(const QString& name) const { return QDir(documents.path()).filePath(name); }
 
+    // Hands `page` what QML hands it, over this library's state: the dialogs and, if given,
+    // the navigator of its stack; then starts it.
+    void start(PageModel& page, QObject* alerts, QObject* navigator = nullptr) const
+    {
+        page.setAppState(state.get());
+        page.setAlertsProperty(alerts);
+        page.setNavigator(navigator);
+        page.start();
+    }
+
     struct Card {
         QString question;
         QString answer;
@@ -54,22 +64,5 @@ struct ScratchLibrary {
     bool addRecord(const TestPtr& test, std::int64_t mode, const QDateTime& localTime,
                    const QList<QuestionPtr>& correct, const QList<QuestionPtr>& incorrect);
 };
-
-// Runs the event loop until `future` has finished and gives its result.
-template <typename T>
-T awaitResult(QFuture<T> future, int timeoutMs = 30000)
-{
-    if (!future.isFinished()) {
-        QEventLoop loop;
-        QFutureWatcher<T> watcher;
-        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        watcher.setFuture(future);
-        if (!future.isFinished())
-            loop.exec();
-    }
-    if constexpr (!std::is_void_v<T>)
-        return future.isFinished() ? future.result() : T{};
-}
 
 } // namespace rembrix::testing
