@@ -30,6 +30,17 @@ int sameOf(Cost cost)
     return int(Cost(differencesOf(cost)) * kDifference - cost);
 }
 
+// The differences a path has at least after a cell, where `typed` characters are left to
+// line up, `common` of them with a key the alternative may hold, beside the rest of the
+// alternative of `fewest` to `most` characters. Against n of those it has max(typed, n) less
+// the characters in common, which are no more than min(common, n); the least of that over
+// n is where n is nearest to `common`.
+qsizetype leastAfter(qsizetype typed, qsizetype common, qsizetype fewest, qsizetype most)
+{
+    const qsizetype n = std::clamp(common, fewest, most);
+    return std::max(typed, n) - std::min(common, n);
+}
+
 // How a cell of the table was reached from the one before it on the best path. Between
 // equally good ways into a cell the later step wins: the path is read back from the end,
 // so a character typed extra or left out that could stand before or after a run in
@@ -42,8 +53,10 @@ enum class Step : std::uint8_t { start, skip, same, changed, missing, added };
 // which costs more than the rest of a search on a long card.
 bool standsAlone(char16_t c)
 {
-    return (c >= 0x20 && c <= 0x7E) || (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FC)
-           || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3000 && c <= 0x3002) || (c >= 0xFF01 && c <= 0xFF5E);
+    if (c < 0x3000)
+        return c >= 0x20 && c <= 0x7E;
+    return c <= 0x3002 || (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FC) || (c >= 0x4E00 && c <= 0x9FFF)
+           || (c >= 0xFF01 && c <= 0xFF5E);
 }
 
 bool allStandAlone(QStringView text)
@@ -99,11 +112,14 @@ struct NearestAnswerFinder::Alignment {
     };
     int differences = 0;
     int same = 0;
+    qsizetype place = 0; // of the candidate in the list
     std::vector<Move> path;
 
     bool betterThan(const Alignment& other) const
     {
-        return differences != other.differences ? differences < other.differences : same > other.same;
+        if (differences != other.differences)
+            return differences < other.differences;
+        return same != other.same ? same > other.same : place < other.place;
     }
 
     NearestAnswer answer() const
@@ -141,14 +157,17 @@ private:
             return {};
         QString result(size, Qt::Uninitialized);
         QChar* out = result.data();
-        for (Moves move = begin; move != end; ++move)
-            out = std::copy(((*move).*text).begin(), ((*move).*text).end(), out);
+        // Most moves hold one code unit or two; a loop copies those faster than a call.
+        for (Moves move = begin; move != end; ++move) {
+            for (QChar c : (*move).*text)
+                *out++ = c;
+        }
         return result;
     }
 };
 
 NearestAnswerFinder::NearestAnswerFinder(const QString& expected, AnswerFolding folding)
-    : pattern_(expected), folding_(folding)
+    : pattern_(expected), folding_(folding), plain_(!folding.foldsAnything() && allStandAlone(pattern_.wholeText()))
 {
 }
 
@@ -177,11 +196,12 @@ struct NearestAnswerFinder::Table {
     std::vector<Row> rows;
     std::unique_ptr<Cost[]> cost;
     std::unique_ptr<Step[]> step;
+    std::vector<qsizetype> commonLeft;
     qsizetype room = 0;
 
     // Sizes the band of each row for paths of at most `limit` differences; false when the
     // band leaves out the start or the end.
-    bool lay(const Candidate& candidate, qsizetype end, int limit);
+    bool lay(const Candidate& candidate, const std::vector<Unit>& input, int limit);
     void fillRow(const Candidate& candidate, const std::vector<Unit>& input, qsizetype row, int limit);
     Cost costAt(qsizetype row, qsizetype column) const
     {
@@ -197,17 +217,28 @@ NearestAnswer NearestAnswerFinder::nearestTo(const QString& input) const
     std::vector<Unit> typed;
     typed.reserve(std::size_t(input.size()));
     appendUnits(input, typed, keys);
-    Candidate candidate;
+    // The alternatives that may be nearest are aligned first: an answer with nothing in common
+    // with a long alternative is often near a short one, and then the long one needs no table.
+    // The earliest in the list still wins a tie.
+    const auto alternatives = pattern_.alternatives();
+    std::vector<Candidate> candidates(std::size_t(alternatives.size()) + 1);
+    std::vector<std::pair<int, qsizetype>> order;
+    order.reserve(candidates.size());
+    for (qsizetype place = 0; place < alternatives.size(); ++place) {
+        Candidate& candidate = candidates[std::size_t(place)];
+        fillCandidate(alternatives[place], keys, candidate);
+        order.emplace_back(fewestDifferences(candidate, typed), place);
+    }
+    std::sort(order.begin(), order.end());
     Table table;
     std::optional<Alignment> best;
-    for (AnswerPattern::Alternative alternative : pattern_.alternatives()) {
-        fillCandidate(alternative, keys, candidate);
-        consider(candidate, typed, table, best);
-    }
+    for (const auto& [fewest, place] : order)
+        consider(candidates[std::size_t(place)], place, fewest, typed, table, best);
     // Last, as in the list: an alternative as near as the whole text is the one shown.
     if (!best || !wholeTextIsFarther(typed, best->differences)) {
-        fillWholeTextCandidate(keys, candidate);
-        consider(candidate, typed, table, best);
+        Candidate& whole = candidates.back();
+        fillWholeTextCandidate(keys, whole);
+        consider(whole, alternatives.size(), fewestDifferences(whole, typed), typed, table, best);
     }
     return best->answer();
 }
@@ -215,11 +246,9 @@ NearestAnswer NearestAnswerFinder::nearestTo(const QString& input) const
 // Takes the candidate when it is nearer than the best so far. It is aligned within a limit
 // of differences that starts at the fewest it can have and doubles until its nearest path
 // fits, and never beyond the best so far: a candidate that needs more cannot be nearer.
-void NearestAnswerFinder::consider(const Candidate& candidate, const std::vector<Unit>& input, Table& table,
-                                   std::optional<Alignment>& best)
+void NearestAnswerFinder::consider(const Candidate& candidate, qsizetype place, int fewest,
+                                   const std::vector<Unit>& input, Table& table, std::optional<Alignment>& best)
 {
-    const int fewest =
-        fewestDifferences(candidate.keys, candidate.shortest(), qsizetype(candidate.units.size()), input);
     if (best && fewest > best->differences)
         return;
     const int most = int(candidate.units.size() + input.size());
@@ -227,6 +256,7 @@ void NearestAnswerFinder::consider(const Candidate& candidate, const std::vector
     while (true) {
         const int bound = best ? std::min(limit, best->differences) : limit;
         if (std::optional<Alignment> alignment = align(candidate, input, bound, table)) {
+            alignment->place = place;
             if (!best || alignment->betterThan(*best))
                 best = std::move(alignment);
             return;
@@ -250,13 +280,21 @@ int NearestAnswerFinder::fewestDifferences(const KeyBits& keys, qsizetype shorte
     return int(std::max(typed, shortest) - std::min(common, longest));
 }
 
+int NearestAnswerFinder::fewestDifferences(const Candidate& candidate, const std::vector<Unit>& input)
+{
+    return fewestDifferences(candidate.keys, candidate.shortest(), qsizetype(candidate.units.size()), input);
+}
+
 // The whole text is seldom near; when it is plain, its characters are its code units and
 // their own keys, so it can be passed over without being split.
 bool NearestAnswerFinder::wholeTextIsFarther(const std::vector<Unit>& input, int differences) const
 {
     const QStringView text = pattern_.wholeText();
-    if (folding_.foldsAnything() || !allStandAlone(text))
+    if (!plain_)
         return false;
+    // As many differences as the text is longer than the input, at least.
+    if (text.size() - qsizetype(input.size()) > differences)
+        return true;
     KeyBits keys{};
     for (QChar c : text)
         addKey(keys, c.unicode());
@@ -274,37 +312,46 @@ void NearestAnswerFinder::Candidate::clear()
 void NearestAnswerFinder::Candidate::measure()
 {
     const std::size_t rows = units.size() + 1;
-    fewestBefore.assign(rows, 0);
+    fewestBefore.resize(rows);
+    fewestBefore[0] = 0;
     for (std::size_t row = 1; row < rows; ++row) {
         fewestBefore[row] = fewestBefore[row - 1] + 1;
         if (const qsizetype start = optionalStartByEnd[row]; start >= 0)
             fewestBefore[row] = std::min(fewestBefore[row], fewestBefore[std::size_t(start)]);
+        addKey(keys, units[row - 1].key);
     }
-    // Optional parts do not nest, so a row begins at most one.
-    endByStart.assign(rows, -1);
-    for (std::size_t row = 0; row < rows; ++row) {
-        if (optionalStartByEnd[row] >= 0)
-            endByStart[std::size_t(optionalStartByEnd[row])] = qsizetype(row);
-    }
-    fewestLeft.assign(rows, 0);
+    // From the end back, an optional part's end is met before its start. Parts do not nest,
+    // so the one whose start is still to come is all there is to remember.
+    fewestLeft.resize(rows);
+    fewestLeft[rows - 1] = 0;
+    qsizetype pendingStart = optionalStartByEnd[rows - 1];
+    qsizetype pendingLeft = 0;
     for (std::size_t row = rows - 1; row-- > 0;) {
         fewestLeft[row] = fewestLeft[row + 1] + 1;
-        if (const qsizetype end = endByStart[row]; end >= 0)
-            fewestLeft[row] = std::min(fewestLeft[row], fewestLeft[std::size_t(end)]);
+        if (qsizetype(row) == pendingStart)
+            fewestLeft[row] = std::min(fewestLeft[row], pendingLeft);
+        if (const qsizetype start = optionalStartByEnd[row]; start >= 0) {
+            pendingStart = start;
+            pendingLeft = fewestLeft[row];
+        }
     }
-    for (const Unit& unit : units)
-        addKey(keys, unit.key);
 }
 
+
+// Each code unit a character, and its own key.
+void NearestAnswerFinder::appendPlainUnits(QStringView text, std::vector<Unit>& units)
+{
+    const std::size_t first = units.size();
+    units.resize(first + std::size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i)
+        units[first + std::size_t(i)] = {text.sliced(i, 1), text[i].unicode()};
+}
 
 void NearestAnswerFinder::appendUnits(QStringView text, std::vector<Unit>& units, Keys& keys) const
 {
     if (allStandAlone(text)) {
         if (!folding_.foldsAnything()) {
-            const std::size_t first = units.size();
-            units.resize(first + std::size_t(text.size()));
-            for (qsizetype i = 0; i < text.size(); ++i)
-                units[first + std::size_t(i)] = {text.sliced(i, 1), text[i].unicode()};
+            appendPlainUnits(text, units);
             return;
         }
         for (qsizetype i = 0; i < text.size(); ++i)
@@ -331,6 +378,10 @@ void NearestAnswerFinder::fillCandidate(AnswerPattern::Alternative alternative, 
     // A character has one code unit at least, so the text's length is room enough.
     candidate.units.reserve(std::size_t(length));
     candidate.optionalStartByEnd.assign(std::size_t(length) + 1, -1);
+    if (plain_) {
+        fillPlainCandidate(alternative, length, candidate);
+        return;
+    }
     for (const AnswerPattern::Part& part : alternative) {
         const qsizetype start = qsizetype(candidate.units.size());
         appendUnits(pattern_.textOf(part), candidate.units, keys);
@@ -338,6 +389,22 @@ void NearestAnswerFinder::fillCandidate(AnswerPattern::Alternative alternative, 
             candidate.optionalStartByEnd[candidate.units.size()] = start;
     }
     candidate.optionalStartByEnd.resize(candidate.units.size() + 1);
+    candidate.measure();
+}
+
+// Each code unit a character: the units are laid out in one go.
+void NearestAnswerFinder::fillPlainCandidate(AnswerPattern::Alternative alternative, qsizetype length,
+                                             Candidate& candidate) const
+{
+    candidate.units.resize(std::size_t(length));
+    std::size_t unit = 0;
+    for (const AnswerPattern::Part& part : alternative) {
+        const QStringView text = pattern_.textOf(part);
+        if (part.optional && !text.isEmpty())
+            candidate.optionalStartByEnd[unit + std::size_t(text.size())] = qsizetype(unit);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            candidate.units[unit++] = {text.sliced(i, 1), text[i].unicode()};
+    }
     candidate.measure();
 }
 
@@ -350,16 +417,18 @@ void NearestAnswerFinder::fillWholeTextCandidate(Keys& keys, Candidate& candidat
     candidate.measure();
 }
 
-bool NearestAnswerFinder::Table::lay(const Candidate& candidate, qsizetype end, int limit)
+bool NearestAnswerFinder::Table::lay(const Candidate& candidate, const std::vector<Unit>& input, int limit)
 {
+    const qsizetype end = qsizetype(input.size());
     const qsizetype count = qsizetype(candidate.units.size()) + 1;
     rows.resize(std::size_t(count));
     qsizetype cells = 0;
     for (qsizetype row = 0; row < count; ++row) {
         const qsizetype mostLeft = count - 1 - row;
         Row& r = rows[std::size_t(row)];
-        r.first = std::max({qsizetype(0), candidate.fewestBefore[std::size_t(row)] - limit, end - mostLeft - limit});
-        r.last = std::min({end, row + limit, end - candidate.fewestLeft[std::size_t(row)] + limit});
+        r.first = std::max(std::max(qsizetype(0), candidate.fewestBefore[std::size_t(row)] - limit),
+                           end - mostLeft - limit);
+        r.last = std::min(std::min(end, row + limit), end - candidate.fewestLeft[std::size_t(row)] + limit);
         r.base = cells - r.first;
         r.firstReached = kNoColumn;
         r.lastReached = -1;
@@ -368,6 +437,12 @@ bool NearestAnswerFinder::Table::lay(const Candidate& candidate, qsizetype end, 
     if (rows.front().first > 0 || rows.front().last < 0 || rows.back().first > end || rows.back().last < end)
         return false;
     // Left as they come: a cell is read only once it is written.
+    // From each column on, the typed characters whose key the alternative may hold.
+    commonLeft.resize(std::size_t(end) + 1);
+    commonLeft[std::size_t(end)] = 0;
+    for (qsizetype column = end; column-- > 0;)
+        commonLeft[std::size_t(column)] =
+            commonLeft[std::size_t(column + 1)] + (mayHold(candidate.keys, input[std::size_t(column)].key) ? 1 : 0);
     if (room < cells) {
         cost.reset(new Cost[std::size_t(cells)]);
         step.reset(new Step[std::size_t(cells)]);
@@ -391,35 +466,40 @@ void NearestAnswerFinder::Table::fillRow(const Candidate& candidate, const std::
     // The columns that a way from another row leads into; steps to the right may go further.
     const qsizetype from = row == 0 ? 0 : std::min(above.firstReached, begin.firstReached);
     const qsizetype to = row == 0 ? 0 : std::max(above.lastReached + 1, begin.lastReached);
-    // A path through a cell has at least max(0, ahead - column, behind + column) differences
-    // after it, from the characters each side has left.
-    const qsizetype ahead = end - (qsizetype(rows.size()) - 1 - row);
-    const qsizetype behind = candidate.fewestLeft[std::size_t(row)] - end;
+    // The rest of the alternative has fewestLeft to mostLeft characters.
+    const qsizetype fewestLeft = candidate.fewestLeft[std::size_t(row)];
+    const qsizetype mostLeft = qsizetype(rows.size()) - 1 - row;
     const char32_t key = row > 0 ? candidate.units[std::size_t(row - 1)].key : 0;
     Cost* const costs = cost.get();
     Step* const steps = step.get();
+    // The start of the table is the one cell reached from nowhere.
+    const qsizetype origin = row == 0 ? 0 : -1;
     qsizetype firstReached = kNoColumn, lastReached = -1;
     Cost left = kUnreached;
-    for (qsizetype column = std::max(from, band.first); column <= band.last; ++column) {
+    qsizetype column = std::max(from, band.first);
+    // The cell above the one before is the diagonal way in; it is read once, as the one above.
+    Cost aboveLeft = column > 0 && above.reaches(column - 1) ? costs[above.base + column - 1] : kUnreached;
+    for (; column <= band.last; ++column) {
         if (column > to && left == kUnreached)
             break;
-        Cost best = row == 0 && column == 0 ? 0 : kUnreached;
+        Cost best = column == origin ? 0 : kUnreached;
         Step how = Step::start;
         if (begin.reaches(column))
             best = costs[begin.base + column], how = Step::skip;
-        if (above.reaches(column - 1)) {
+        if (aboveLeft != kUnreached) {
             const bool same = key == input[std::size_t(column - 1)].key;
-            const Cost through = costs[above.base + column - 1] + (same ? -1 : kDifference);
+            const Cost through = aboveLeft + (same ? -1 : kDifference);
             if (through <= best)
                 best = through, how = same ? Step::same : Step::changed;
         }
-        if (above.reaches(column) && costs[above.base + column] + kDifference <= best)
-            best = costs[above.base + column] + kDifference, how = Step::missing;
+        const Cost aboveHere = above.reaches(column) ? costs[above.base + column] : kUnreached;
+        if (aboveHere + kDifference <= best)
+            best = aboveHere + kDifference, how = Step::missing;
         if (left + kDifference <= best)
             best = left + kDifference, how = Step::added;
         // At most `allowed` differences is a cost of at most allowed * kDifference; what comes
         // from an unreached cell is far above it.
-        const qsizetype allowed = limit - std::max({qsizetype(0), ahead - column, behind + column});
+        const qsizetype allowed = limit - leastAfter(end - column, commonLeft[std::size_t(column)], fewestLeft, mostLeft);
         if (best > Cost(allowed) * kDifference)
             best = kUnreached;
         costs[band.base + column] = best;
@@ -429,6 +509,7 @@ void NearestAnswerFinder::Table::fillRow(const Candidate& candidate, const std::
             lastReached = column;
         }
         left = best;
+        aboveLeft = aboveHere;
     }
     rows[std::size_t(row)].firstReached = firstReached;
     rows[std::size_t(row)].lastReached = lastReached;
@@ -439,7 +520,7 @@ std::optional<NearestAnswerFinder::Alignment> NearestAnswerFinder::align(const C
                                                                          Table& table)
 {
     const qsizetype end = qsizetype(input.size());
-    if (!table.lay(candidate, end, limit))
+    if (!table.lay(candidate, input, limit))
         return std::nullopt;
     const qsizetype rows = qsizetype(candidate.units.size()) + 1;
     for (qsizetype row = 0; row < rows; ++row)
@@ -448,7 +529,7 @@ std::optional<NearestAnswerFinder::Alignment> NearestAnswerFinder::align(const C
     if (total == kUnreached)
         return std::nullopt;
 
-    Alignment alignment{differencesOf(total), sameOf(total), {}};
+    Alignment alignment{differencesOf(total), sameOf(total), 0, {}};
     alignment.path.reserve(std::size_t(rows + end));
     const std::vector<Unit>& units = candidate.units;
     for (qsizetype row = rows - 1, column = end; row > 0 || column > 0;) {

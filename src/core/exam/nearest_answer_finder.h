@@ -56,7 +56,6 @@ private:
         std::vector<qsizetype> optionalStartByEnd; // -1 where no optional part ends
         std::vector<qsizetype> fewestBefore;
         std::vector<qsizetype> fewestLeft;
-        std::vector<qsizetype> endByStart; // room for measure(), kept from one candidate to the next
         KeyBits keys{};
 
         void clear();
@@ -67,23 +66,30 @@ private:
     struct Table;
 
     void appendUnits(QStringView text, std::vector<Unit>& units, Keys& keys) const;
+    static void appendPlainUnits(QStringView text, std::vector<Unit>& units);
     void fillCandidate(AnswerPattern::Alternative alternative, Keys& keys, Candidate& candidate) const;
+    void fillPlainCandidate(AnswerPattern::Alternative alternative, qsizetype length, Candidate& candidate) const;
     void fillWholeTextCandidate(Keys& keys, Candidate& candidate) const;
     // The differences that an entry of `shortest` to `longest` characters, all with keys in
     // `keys`, has at least beside the input: those beyond the characters the two could have
     // in common.
     static int fewestDifferences(const KeyBits& keys, qsizetype shortest, qsizetype longest,
                                  const std::vector<Unit>& input);
+    static int fewestDifferences(const Candidate& candidate, const std::vector<Unit>& input);
     // True when the whole text, as an entry of its own, is known to be farther than `differences`.
     bool wholeTextIsFarther(const std::vector<Unit>& input, int differences) const;
     // The candidate's nearest alignment when it costs at most `limit` differences.
     static std::optional<Alignment> align(const Candidate& candidate, const std::vector<Unit>& input, int limit,
                                           Table& table);
-    static void consider(const Candidate& candidate, const std::vector<Unit>& input, Table& table,
-                         std::optional<Alignment>& best);
+    // `place` is the candidate's place in the list, which settles a tie; `fewest` the
+    // differences it has at least.
+    static void consider(const Candidate& candidate, qsizetype place, int fewest, const std::vector<Unit>& input,
+                         Table& table, std::optional<Alignment>& best);
 
     AnswerPattern pattern_;
     AnswerFolding folding_;
+    // Nothing is folded and every code unit of the text is a character of its own.
+    bool plain_;
 };
 
 } // namespace rembrix
