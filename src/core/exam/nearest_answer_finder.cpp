@@ -4,26 +4,42 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
+#include <limits>
+#include <memory>
 
 namespace rembrix {
 
 namespace {
 
-struct Cost {
-    int differences = 0;
-    int same = 0;
+// The cost of a way through the table in one number: the differences in the high half, less
+// the characters in common, so that fewer differences and then more in common compare lower.
+using Cost = std::int64_t;
+constexpr Cost kDifference = Cost(1) << 32;
+// Far enough from the largest number that a step or two added to it stays above every cost.
+constexpr Cost kUnreached = std::numeric_limits<Cost>::max() / 2;
+// The first column reached in a row that none is reached in: beyond every other.
+constexpr qsizetype kNoColumn = std::numeric_limits<qsizetype>::max() / 2;
 
-    bool reached() const { return differences != INT_MAX; }
-    bool betterThan(const Cost& other) const
-    {
-        return differences != other.differences ? differences < other.differences
-                                                : same > other.same;
-    }
-};
+int differencesOf(Cost cost)
+{
+    return int((cost + kDifference - 1) >> 32);
+}
 
-constexpr Cost kUnreached{INT_MAX, 0};
+int sameOf(Cost cost)
+{
+    return int(Cost(differencesOf(cost)) * kDifference - cost);
+}
+
+// The differences a path has at least after a cell, where `typed` characters are left to
+// line up, `common` of them with a key the alternative may hold, beside the rest of the
+// alternative of `fewest` to `most` characters. Against n of those it has max(typed, n) less
+// the characters in common, which are no more than min(common, n); the least of that over
+// n is where n is nearest to `common`.
+qsizetype leastAfter(qsizetype typed, qsizetype common, qsizetype fewest, qsizetype most)
+{
+    const qsizetype n = std::clamp(common, fewest, most);
+    return std::max(typed, n) - std::min(common, n);
+}
 
 // How a cell of the table was reached from the one before it on the best path. Between
 // equally good ways into a cell the later step wins: the path is read back from the end,
@@ -31,16 +47,38 @@ constexpr Cost kUnreached{INT_MAX, 0};
 // common is shown after it ("大きいい" is "大きい" and one "い" too many).
 enum class Step : std::uint8_t { start, skip, same, changed, missing, added };
 
-void appendTo(QList<AnswerSegment>& segments, AnswerSegment::Kind kind, QStringView expected,
-              QStringView typed)
+// Code units that are a character on their own whatever stands around them (no mark, joiner,
+// Hangul jamo, surrogate, line end or prefix among them): printable ASCII, kana, the common
+// CJK ideographs and punctuation, full-width ASCII. A text of these needs no boundary finder,
+// which costs more than the rest of a search on a long card.
+bool standsAlone(char16_t c)
 {
-    if (segments.isEmpty() || segments.last().kind != kind)
-        segments.append({kind, {}, {}});
-    segments.last().expected += expected;
-    segments.last().typed += typed;
+    if (c < 0x3000)
+        return c >= 0x20 && c <= 0x7E;
+    return c <= 0x3002 || (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FC) || (c >= 0x4E00 && c <= 0x9FFF)
+           || (c >= 0xFF01 && c <= 0xFF5E);
 }
 
+bool allStandAlone(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return standsAlone(c.unicode()); });
+}
+
+
 } // namespace
+
+// Keys share a bit when they are equal modulo its number of bits.
+void NearestAnswerFinder::addKey(KeyBits& keys, char32_t key)
+{
+    const std::size_t bit = std::size_t(key) % (keys.size() * 64);
+    keys[bit / 64] |= std::uint64_t(1) << (bit % 64);
+}
+
+bool NearestAnswerFinder::mayHold(const KeyBits& keys, char32_t key)
+{
+    const std::size_t bit = std::size_t(key) % (keys.size() * 64);
+    return (keys[bit / 64] >> (bit % 64)) & 1;
+}
 
 class NearestAnswerFinder::Keys {
 public:
@@ -72,99 +110,250 @@ struct NearestAnswerFinder::Alignment {
         QStringView expected;
         QStringView typed;
     };
-    Cost cost;
+    int differences = 0;
+    int same = 0;
+    qsizetype place = 0; // of the candidate in the list
     std::vector<Move> path;
+
+    bool betterThan(const Alignment& other) const
+    {
+        if (differences != other.differences)
+            return differences < other.differences;
+        return same != other.same ? same > other.same : place < other.place;
+    }
 
     NearestAnswer answer() const
     {
         NearestAnswer answer;
-        answer.differences = cost.differences;
-        for (const Move& move : path) {
-            answer.answer += move.expected;
-            using Kind = AnswerSegment::Kind;
-            const Kind kind = move.step == Step::same      ? Kind::same
-                              : move.step == Step::changed ? Kind::changed
-                              : move.step == Step::missing ? Kind::missing
-                                                           : Kind::added;
-            appendTo(answer.segments, kind, move.expected, move.typed);
+        answer.differences = differences;
+        answer.answer = joined(path.begin(), path.end(), &Move::expected);
+        for (auto run = path.begin(); run != path.end();) {
+            const auto runEnd = std::find_if(run, path.end(), [&](const Move& move) { return kindOf(move) != kindOf(*run); });
+            answer.segments.append({kindOf(*run), joined(run, runEnd, &Move::expected), joined(run, runEnd, &Move::typed)});
+            run = runEnd;
         }
         return answer;
+    }
+
+private:
+    using Moves = std::vector<Move>::const_iterator;
+
+    static AnswerSegment::Kind kindOf(const Move& move)
+    {
+        using Kind = AnswerSegment::Kind;
+        return move.step == Step::same      ? Kind::same
+               : move.step == Step::changed ? Kind::changed
+               : move.step == Step::missing ? Kind::missing
+                                            : Kind::added;
+    }
+
+    // The moves' texts one after the other, copied once into a string of the right size.
+    static QString joined(Moves begin, Moves end, QStringView Move::*text)
+    {
+        qsizetype size = 0;
+        for (Moves move = begin; move != end; ++move)
+            size += ((*move).*text).size();
+        if (size == 0)
+            return {};
+        QString result(size, Qt::Uninitialized);
+        QChar* out = result.data();
+        // Most moves hold one code unit or two; a loop copies those faster than a call.
+        for (Moves move = begin; move != end; ++move) {
+            for (QChar c : (*move).*text)
+                *out++ = c;
+        }
+        return result;
     }
 };
 
 NearestAnswerFinder::NearestAnswerFinder(const QString& expected, AnswerFolding folding)
-    : pattern_(expected), folding_(folding)
+    : pattern_(expected), folding_(folding), plain_(!folding.foldsAnything() && allStandAlone(pattern_.wholeText()))
 {
 }
+
+// Row r of the table is the first r characters of the alternative (some passed over),
+// column c the first c typed characters; each cell holds the cheapest way to line them up.
+// A passed-over optional part joins the row where it begins to the row where it ends.
+//
+// Only a band of each row has room: the cells through which some path could still end within
+// `limit` differences, judged by how many characters each side has left, at least and at
+// most. Within it, a cell is worked out only where some way leads into it, and kept only
+// when a path through it can still end within the limit, judged by its cost so far and what
+// is left; firstReached..lastReached runs from the first such cell to the last. A cell
+// left out lies on no path of `limit` or fewer, and neither does any way into it that ties
+// with the best, so the result is the same as over the whole table whenever the end is
+// reached within the limit. The table's room is kept from one pass to the next.
+struct NearestAnswerFinder::Table {
+    struct Row {
+        qsizetype first; // the band: columns first..last
+        qsizetype last;
+        qsizetype base; // where column 0 of the row would be in `cost` and `step`
+        qsizetype firstReached; // kNoColumn while none is
+        qsizetype lastReached;
+
+        bool reaches(qsizetype column) const { return column >= firstReached && column <= lastReached; }
+    };
+    std::vector<Row> rows;
+    std::unique_ptr<Cost[]> cost;
+    std::unique_ptr<Step[]> step;
+    std::vector<qsizetype> commonLeft;
+    qsizetype room = 0;
+
+    // Sizes the band of each row for paths of at most `limit` differences; false when the
+    // band leaves out the start or the end.
+    bool lay(const Candidate& candidate, const std::vector<Unit>& input, int limit);
+    void fillRow(const Candidate& candidate, const std::vector<Unit>& input, qsizetype row, int limit);
+    Cost costAt(qsizetype row, qsizetype column) const
+    {
+        const Row& r = rows[std::size_t(row)];
+        return r.reaches(column) ? cost[r.base + column] : kUnreached;
+    }
+    Step stepAt(qsizetype row, qsizetype column) const { return step[rows[std::size_t(row)].base + column]; }
+};
 
 NearestAnswer NearestAnswerFinder::nearestTo(const QString& input) const
 {
     Keys keys(folding_);
     std::vector<Unit> typed;
+    typed.reserve(std::size_t(input.size()));
     appendUnits(input, typed, keys);
+    // The alternatives that may be nearest are aligned first: an answer with nothing in common
+    // with a long alternative is often near a short one, and then the long one needs no table.
+    // The earliest in the list still wins a tie.
+    const auto alternatives = pattern_.alternatives();
+    std::vector<Candidate> candidates(std::size_t(alternatives.size()) + 1);
+    std::vector<std::pair<int, qsizetype>> order;
+    order.reserve(candidates.size());
+    for (qsizetype place = 0; place < alternatives.size(); ++place) {
+        Candidate& candidate = candidates[std::size_t(place)];
+        fillCandidate(alternatives[place], keys, candidate);
+        order.emplace_back(fewestDifferences(candidate, typed), place);
+    }
+    std::sort(order.begin(), order.end());
+    Table table;
     std::optional<Alignment> best;
-    for (AnswerPattern::Alternative alternative : pattern_.alternatives())
-        consider(candidateOf(alternative, keys), typed, best);
+    for (const auto& [fewest, place] : order)
+        consider(candidates[std::size_t(place)], place, fewest, typed, table, best);
     // Last, as in the list: an alternative as near as the whole text is the one shown.
-    consider(wholeTextCandidate(keys), typed, best);
+    if (!best || !wholeTextIsFarther(typed, best->differences)) {
+        Candidate& whole = candidates.back();
+        fillWholeTextCandidate(keys, whole);
+        consider(whole, alternatives.size(), fewestDifferences(whole, typed), typed, table, best);
+    }
     return best->answer();
 }
 
 // Takes the candidate when it is nearer than the best so far. It is aligned within a limit
-// of differences that doubles until its nearest path fits, and never beyond the best so far:
-// a candidate that needs more cannot be nearer.
-void NearestAnswerFinder::consider(const Candidate& candidate, const std::vector<Unit>& input,
-                                   std::optional<Alignment>& best)
+// of differences that starts at the fewest it can have and doubles until its nearest path
+// fits, and never beyond the best so far: a candidate that needs more cannot be nearer.
+void NearestAnswerFinder::consider(const Candidate& candidate, qsizetype place, int fewest,
+                                   const std::vector<Unit>& input, Table& table, std::optional<Alignment>& best)
 {
-    // Characters typed beyond the longest entry, or missing from the shortest, are
-    // differences at least; a limit below that cannot be met.
-    const int shortest = fewestCharacters(candidate);
-    const int longest = int(candidate.units.size());
-    const int typed = int(input.size());
-    const int most = longest + typed;
-    int limit = std::max({1, shortest - typed, typed - longest});
+    if (best && fewest > best->differences)
+        return;
+    const int most = int(candidate.units.size() + input.size());
+    int limit = std::max(1, fewest);
     while (true) {
-        const int bound = best ? std::min(limit, best->cost.differences) : limit;
-        if (std::optional<Alignment> alignment = align(candidate, input, bound)) {
-            if (!best || alignment->cost.betterThan(best->cost))
+        const int bound = best ? std::min(limit, best->differences) : limit;
+        if (std::optional<Alignment> alignment = align(candidate, input, bound, table)) {
+            alignment->place = place;
+            if (!best || alignment->betterThan(*best))
                 best = std::move(alignment);
             return;
         }
-        if ((best && bound >= best->cost.differences) || bound >= most)
+        if ((best && bound >= best->differences) || bound >= most)
             return;
         limit = std::min(most, limit * 2);
     }
 }
 
-int NearestAnswerFinder::fewestCharacters(const Candidate& candidate)
+// An entry of n characters beside m typed ones has at least max(n, m) less the characters
+// lined up as the same; those are no more than the typed characters whose key the
+// candidate holds, nor than the entry's characters.
+int NearestAnswerFinder::fewestDifferences(const KeyBits& keys, qsizetype shortest, qsizetype longest,
+                                           const std::vector<Unit>& input)
 {
-    const std::vector<qsizetype>& startByEnd = candidate.optionalStartByEnd;
-    std::vector<int> fewest(startByEnd.size());
-    for (std::size_t row = 1; row < fewest.size(); ++row) {
-        fewest[row] = fewest[row - 1] + 1;
-        if (startByEnd[row] >= 0)
-            fewest[row] = std::min(fewest[row], fewest[std::size_t(startByEnd[row])]);
+    qsizetype common = 0;
+    for (const Unit& unit : input)
+        common += mayHold(keys, unit.key) ? 1 : 0;
+    const qsizetype typed = qsizetype(input.size());
+    return int(std::max(typed, shortest) - std::min(common, longest));
+}
+
+int NearestAnswerFinder::fewestDifferences(const Candidate& candidate, const std::vector<Unit>& input)
+{
+    return fewestDifferences(candidate.keys, candidate.shortest(), qsizetype(candidate.units.size()), input);
+}
+
+// The whole text is seldom near; when it is plain, its characters are its code units and
+// their own keys, so it can be passed over without being split.
+bool NearestAnswerFinder::wholeTextIsFarther(const std::vector<Unit>& input, int differences) const
+{
+    const QStringView text = pattern_.wholeText();
+    if (!plain_)
+        return false;
+    // As many differences as the text is longer than the input, at least.
+    if (text.size() - qsizetype(input.size()) > differences)
+        return true;
+    KeyBits keys{};
+    for (QChar c : text)
+        addKey(keys, c.unicode());
+    return fewestDifferences(keys, text.size(), text.size(), input) > differences;
+}
+
+void NearestAnswerFinder::Candidate::clear()
+{
+    units.clear();
+    optionalStartByEnd.clear();
+    keys.fill(0);
+}
+
+// The fewest characters that lead to each row and that follow it, and the keys held.
+void NearestAnswerFinder::Candidate::measure()
+{
+    const std::size_t rows = units.size() + 1;
+    fewestBefore.resize(rows);
+    fewestBefore[0] = 0;
+    for (std::size_t row = 1; row < rows; ++row) {
+        fewestBefore[row] = fewestBefore[row - 1] + 1;
+        if (const qsizetype start = optionalStartByEnd[row]; start >= 0)
+            fewestBefore[row] = std::min(fewestBefore[row], fewestBefore[std::size_t(start)]);
+        addKey(keys, units[row - 1].key);
     }
-    return fewest.back();
+    // From the end back, an optional part's end is met before its start. Parts do not nest,
+    // so the one whose start is still to come is all there is to remember.
+    fewestLeft.resize(rows);
+    fewestLeft[rows - 1] = 0;
+    qsizetype pendingStart = optionalStartByEnd[rows - 1];
+    qsizetype pendingLeft = 0;
+    for (std::size_t row = rows - 1; row-- > 0;) {
+        fewestLeft[row] = fewestLeft[row + 1] + 1;
+        if (qsizetype(row) == pendingStart)
+            fewestLeft[row] = std::min(fewestLeft[row], pendingLeft);
+        if (const qsizetype start = optionalStartByEnd[row]; start >= 0) {
+            pendingStart = start;
+            pendingLeft = fewestLeft[row];
+        }
+    }
 }
 
-namespace {
 
-// Code units that are a character on their own whatever stands around them (no mark, joiner,
-// Hangul jamo, surrogate, line end or prefix among them): printable ASCII, kana, the common
-// CJK ideographs and punctuation, full-width ASCII. A text of these needs no boundary finder,
-// which costs more than the rest of a search on a long card.
-bool standsAlone(char16_t c)
+// Each code unit a character, and its own key.
+void NearestAnswerFinder::appendPlainUnits(QStringView text, std::vector<Unit>& units)
 {
-    return (c >= 0x20 && c <= 0x7E) || (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FC)
-           || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3000 && c <= 0x3002) || (c >= 0xFF01 && c <= 0xFF5E);
+    const std::size_t first = units.size();
+    units.resize(first + std::size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i)
+        units[first + std::size_t(i)] = {text.sliced(i, 1), text[i].unicode()};
 }
-
-} // namespace
 
 void NearestAnswerFinder::appendUnits(QStringView text, std::vector<Unit>& units, Keys& keys) const
 {
-    if (std::all_of(text.begin(), text.end(), [](QChar c) { return standsAlone(c.unicode()); })) {
+    if (allStandAlone(text)) {
+        if (!folding_.foldsAnything()) {
+            appendPlainUnits(text, units);
+            return;
+        }
         for (qsizetype i = 0; i < text.size(); ++i)
             units.push_back({text.sliced(i, 1), keys.of(text.sliced(i, 1))});
         return;
@@ -179,160 +368,172 @@ void NearestAnswerFinder::appendUnits(QStringView text, std::vector<Unit>& units
 }
 
 // Parts are split into characters one by one, so a character never spans a mark.
-NearestAnswerFinder::Candidate NearestAnswerFinder::candidateOf(AnswerPattern::Alternative alternative,
-                                                                Keys& keys) const
+void NearestAnswerFinder::fillCandidate(AnswerPattern::Alternative alternative, Keys& keys,
+                                        Candidate& candidate) const
 {
-    Candidate candidate;
+    candidate.clear();
+    qsizetype length = 0;
+    for (const AnswerPattern::Part& part : alternative)
+        length += part.length;
+    // A character has one code unit at least, so the text's length is room enough.
+    candidate.units.reserve(std::size_t(length));
+    candidate.optionalStartByEnd.assign(std::size_t(length) + 1, -1);
+    if (plain_) {
+        fillPlainCandidate(alternative, length, candidate);
+        return;
+    }
     for (const AnswerPattern::Part& part : alternative) {
         const qsizetype start = qsizetype(candidate.units.size());
         appendUnits(pattern_.textOf(part), candidate.units, keys);
-        candidate.optionalStartByEnd.resize(candidate.units.size() + 1, -1);
         if (part.optional && qsizetype(candidate.units.size()) > start)
-            candidate.optionalStartByEnd.back() = start;
+            candidate.optionalStartByEnd[candidate.units.size()] = start;
     }
-    candidate.optionalStartByEnd.resize(candidate.units.size() + 1, -1);
-    return candidate;
+    candidate.optionalStartByEnd.resize(candidate.units.size() + 1);
+    candidate.measure();
 }
 
-NearestAnswerFinder::Candidate NearestAnswerFinder::wholeTextCandidate(Keys& keys) const
+// Each code unit a character: the units are laid out in one go.
+void NearestAnswerFinder::fillPlainCandidate(AnswerPattern::Alternative alternative, qsizetype length,
+                                             Candidate& candidate) const
 {
-    Candidate candidate;
+    candidate.units.resize(std::size_t(length));
+    std::size_t unit = 0;
+    for (const AnswerPattern::Part& part : alternative) {
+        const QStringView text = pattern_.textOf(part);
+        if (part.optional && !text.isEmpty())
+            candidate.optionalStartByEnd[unit + std::size_t(text.size())] = qsizetype(unit);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            candidate.units[unit++] = {text.sliced(i, 1), text[i].unicode()};
+    }
+    candidate.measure();
+}
+
+void NearestAnswerFinder::fillWholeTextCandidate(Keys& keys, Candidate& candidate) const
+{
+    candidate.clear();
+    candidate.units.reserve(std::size_t(pattern_.wholeText().size()));
     appendUnits(pattern_.wholeText(), candidate.units, keys);
     candidate.optionalStartByEnd.assign(candidate.units.size() + 1, -1);
-    return candidate;
+    candidate.measure();
 }
 
-// Row r of the table is the first r characters of the alternative (some passed over),
-// column c the first c typed characters; each cell holds the cheapest way to line them up.
-// A passed-over optional part joins the row where it begins to the row where it ends.
-//
-// Only a band of each row is kept: the cells through which some path could still end within
-// `limit` differences, judged by how many characters each side has left, at least and at
-// most. A cell left out lies on no path of `limit` or fewer, so it is never the best way into
-// a cell that does, and the result is the same as over the whole table whenever the end is
-// reached within the limit.
-struct NearestAnswerFinder::Table {
-    qsizetype columns;
-    std::vector<qsizetype> first; // the band of each row: columns first..last
-    std::vector<qsizetype> last;
-    std::vector<qsizetype> offset;
-    std::vector<int> fewestLeft; // of each row: the fewest characters still to line up
-    std::vector<Cost> cost;
-    std::vector<Step> step;
-    // The columns of each row that some path has reached so far: nothing else needs a look.
-    std::vector<qsizetype> firstReached;
-    std::vector<qsizetype> lastReached;
-
-    bool holds(qsizetype row, qsizetype column) const { return column >= first[row] && column <= last[row]; }
-    std::size_t at(qsizetype row, qsizetype column) const { return std::size_t(offset[row] + column - first[row]); }
-    // The differences that a path through the cell has at least, from its start to its end.
-    int leastThrough(qsizetype row, qsizetype column) const
-    {
-        const std::size_t cell = at(row, column);
-        const int typedLeft = int(columns - 1 - column);
-        const int mostLeft = int(std::ssize(fewestLeft) - 1 - row);
-        return cost[cell].differences + std::max({0, typedLeft - mostLeft, fewestLeft[row] - typedLeft});
+bool NearestAnswerFinder::Table::lay(const Candidate& candidate, const std::vector<Unit>& input, int limit)
+{
+    const qsizetype end = qsizetype(input.size());
+    const qsizetype count = qsizetype(candidate.units.size()) + 1;
+    rows.resize(std::size_t(count));
+    qsizetype cells = 0;
+    for (qsizetype row = 0; row < count; ++row) {
+        const qsizetype mostLeft = count - 1 - row;
+        Row& r = rows[std::size_t(row)];
+        r.first = std::max(std::max(qsizetype(0), candidate.fewestBefore[std::size_t(row)] - limit),
+                           end - mostLeft - limit);
+        r.last = std::min(std::min(end, row + limit), end - candidate.fewestLeft[std::size_t(row)] + limit);
+        r.base = cells - r.first;
+        r.firstReached = kNoColumn;
+        r.lastReached = -1;
+        cells += std::max(qsizetype(0), r.last - r.first + 1);
     }
-};
+    if (rows.front().first > 0 || rows.front().last < 0 || rows.back().first > end || rows.back().last < end)
+        return false;
+    // Left as they come: a cell is read only once it is written.
+    // From each column on, the typed characters whose key the alternative may hold.
+    commonLeft.resize(std::size_t(end) + 1);
+    commonLeft[std::size_t(end)] = 0;
+    for (qsizetype column = end; column-- > 0;)
+        commonLeft[std::size_t(column)] =
+            commonLeft[std::size_t(column + 1)] + (mayHold(candidate.keys, input[std::size_t(column)].key) ? 1 : 0);
+    if (room < cells) {
+        cost.reset(new Cost[std::size_t(cells)]);
+        step.reset(new Step[std::size_t(cells)]);
+        room = cells;
+    }
+    return true;
+}
+
+// Works out the row's cells from the rows above it, left to right. Of equally good ways into
+// a cell the one tried last wins, so they are tried in the order of Step. What the loop
+// reads of the rows is copied first: written costs could otherwise be the same numbers.
+void NearestAnswerFinder::Table::fillRow(const Candidate& candidate, const std::vector<Unit>& input, qsizetype row,
+                                         int limit)
+{
+    const qsizetype end = qsizetype(input.size());
+    const qsizetype start = candidate.optionalStartByEnd[std::size_t(row)];
+    static const Row kNone{0, -1, 0, kNoColumn, -1};
+    const Row above = row > 0 ? rows[std::size_t(row - 1)] : kNone;
+    const Row begin = start >= 0 ? rows[std::size_t(start)] : kNone;
+    const Row band = rows[std::size_t(row)];
+    // The columns that a way from another row leads into; steps to the right may go further.
+    const qsizetype from = row == 0 ? 0 : std::min(above.firstReached, begin.firstReached);
+    const qsizetype to = row == 0 ? 0 : std::max(above.lastReached + 1, begin.lastReached);
+    // The rest of the alternative has fewestLeft to mostLeft characters.
+    const qsizetype fewestLeft = candidate.fewestLeft[std::size_t(row)];
+    const qsizetype mostLeft = qsizetype(rows.size()) - 1 - row;
+    const char32_t key = row > 0 ? candidate.units[std::size_t(row - 1)].key : 0;
+    Cost* const costs = cost.get();
+    Step* const steps = step.get();
+    // The start of the table is the one cell reached from nowhere.
+    const qsizetype origin = row == 0 ? 0 : -1;
+    qsizetype firstReached = kNoColumn, lastReached = -1;
+    Cost left = kUnreached;
+    qsizetype column = std::max(from, band.first);
+    // The cell above the one before is the diagonal way in; it is read once, as the one above.
+    Cost aboveLeft = column > 0 && above.reaches(column - 1) ? costs[above.base + column - 1] : kUnreached;
+    for (; column <= band.last; ++column) {
+        if (column > to && left == kUnreached)
+            break;
+        Cost best = column == origin ? 0 : kUnreached;
+        Step how = Step::start;
+        if (begin.reaches(column))
+            best = costs[begin.base + column], how = Step::skip;
+        if (aboveLeft != kUnreached) {
+            const bool same = key == input[std::size_t(column - 1)].key;
+            const Cost through = aboveLeft + (same ? -1 : kDifference);
+            if (through <= best)
+                best = through, how = same ? Step::same : Step::changed;
+        }
+        const Cost aboveHere = above.reaches(column) ? costs[above.base + column] : kUnreached;
+        if (aboveHere + kDifference <= best)
+            best = aboveHere + kDifference, how = Step::missing;
+        if (left + kDifference <= best)
+            best = left + kDifference, how = Step::added;
+        // At most `allowed` differences is a cost of at most allowed * kDifference; what comes
+        // from an unreached cell is far above it.
+        const qsizetype allowed = limit - leastAfter(end - column, commonLeft[std::size_t(column)], fewestLeft, mostLeft);
+        if (best > Cost(allowed) * kDifference)
+            best = kUnreached;
+        costs[band.base + column] = best;
+        steps[band.base + column] = how;
+        if (best != kUnreached) {
+            firstReached = std::min(firstReached, column);
+            lastReached = column;
+        }
+        left = best;
+        aboveLeft = aboveHere;
+    }
+    rows[std::size_t(row)].firstReached = firstReached;
+    rows[std::size_t(row)].lastReached = lastReached;
+}
 
 std::optional<NearestAnswerFinder::Alignment> NearestAnswerFinder::align(const Candidate& candidate,
-                                                                         const std::vector<Unit>& input, int limit)
+                                                                         const std::vector<Unit>& input, int limit,
+                                                                         Table& table)
 {
+    const qsizetype end = qsizetype(input.size());
+    if (!table.lay(candidate, input, limit))
+        return std::nullopt;
+    const qsizetype rows = qsizetype(candidate.units.size()) + 1;
+    for (qsizetype row = 0; row < rows; ++row)
+        table.fillRow(candidate, input, row, limit);
+    const Cost total = table.costAt(rows - 1, end);
+    if (total == kUnreached)
+        return std::nullopt;
+
+    Alignment alignment{differencesOf(total), sameOf(total), 0, {}};
+    alignment.path.reserve(std::size_t(rows + end));
     const std::vector<Unit>& units = candidate.units;
-    const qsizetype rows = qsizetype(units.size()) + 1;
-    const qsizetype columns = qsizetype(input.size()) + 1;
-    const std::vector<qsizetype>& startByEnd = candidate.optionalStartByEnd;
-
-    Table table{columns, {}, {}, {}, std::vector<int>(std::size_t(rows)), {}, {}, {}, {}};
-    // The fewest characters that lead to a row (fewestBefore) and that follow it (fewestLeft).
-    std::vector<qsizetype> fewestBefore(static_cast<std::size_t>(rows), 0);
-    for (qsizetype row = 1; row < rows; ++row) {
-        fewestBefore[row] = fewestBefore[row - 1] + 1;
-        if (startByEnd[row] >= 0)
-            fewestBefore[row] = std::min(fewestBefore[row], fewestBefore[startByEnd[row]]);
-    }
-    std::vector<qsizetype> endByStart(std::size_t(rows), -1);
-    for (qsizetype row = 0; row < rows; ++row) {
-        if (startByEnd[row] >= 0)
-            endByStart[startByEnd[row]] = row;
-    }
-    for (qsizetype row = rows - 2; row >= 0; --row) {
-        table.fewestLeft[row] = table.fewestLeft[row + 1] + 1;
-        if (endByStart[row] >= 0)
-            table.fewestLeft[row] = std::min(table.fewestLeft[row], table.fewestLeft[endByStart[row]]);
-    }
-    table.first.resize(std::size_t(rows));
-    table.last.resize(std::size_t(rows));
-    table.offset.resize(std::size_t(rows));
-    qsizetype cells = 0;
-    const qsizetype end = columns - 1;
-    for (qsizetype row = 0; row < rows; ++row) {
-        const qsizetype mostLeft = rows - 1 - row;
-        table.first[row] = std::max({qsizetype(0), fewestBefore[row] - limit, end - mostLeft - limit});
-        table.last[row] = std::min({end, row + limit, end - qsizetype(table.fewestLeft[row]) + limit});
-        table.offset[row] = cells;
-        cells += std::max(qsizetype(0), table.last[row] - table.first[row] + 1);
-    }
-    if (!table.holds(0, 0) || !table.holds(rows - 1, end))
-        return std::nullopt;
-    table.cost.assign(std::size_t(cells), kUnreached);
-    table.step.assign(std::size_t(cells), Step::start);
-    table.firstReached.assign(std::size_t(rows), columns);
-    table.lastReached.assign(std::size_t(rows), -1);
-
-    const auto relax = [&](qsizetype row, qsizetype column, Cost from, int differences, int same, Step how) {
-        if (!table.holds(row, column))
-            return;
-        Cost& cost = table.cost[table.at(row, column)];
-        Step& step = table.step[table.at(row, column)];
-        const Cost candidateCost{from.differences + differences, from.same + same};
-        const bool tie = !cost.betterThan(candidateCost) && how > step;
-        if (candidateCost.betterThan(cost) || tie) {
-            cost = candidateCost;
-            step = how;
-            table.firstReached[row] = std::min(table.firstReached[row], column);
-            table.lastReached[row] = std::max(table.lastReached[row], column);
-        }
-    };
-    const auto usable = [&](qsizetype row, qsizetype column) {
-        return table.cost[table.at(row, column)].reached() && table.leastThrough(row, column) <= limit;
-    };
-
-    table.cost[table.at(0, 0)] = {0, 0};
-    table.firstReached[0] = table.lastReached[0] = 0;
-    for (qsizetype row = 0; row < rows; ++row) {
-        if (const qsizetype start = startByEnd[row]; start >= 0) {
-            for (qsizetype column = table.firstReached[start]; column <= table.lastReached[start]; ++column) {
-                if (usable(start, column))
-                    relax(row, column, table.cost[table.at(start, column)], 0, 0, Step::skip);
-            }
-        }
-        // Each step to the right may reach one column further.
-        for (qsizetype column = table.firstReached[row]; column <= table.lastReached[row]; ++column) {
-            if (column < table.last[row] && usable(row, column))
-                relax(row, column + 1, table.cost[table.at(row, column)], 1, 0, Step::added);
-        }
-        if (row + 1 == rows)
-            break;
-        const char32_t key = units[std::size_t(row)].key;
-        for (qsizetype column = table.firstReached[row]; column <= table.lastReached[row]; ++column) {
-            if (!usable(row, column))
-                continue;
-            const Cost here = table.cost[table.at(row, column)];
-            if (column + 1 < columns) {
-                const bool same = key == input[std::size_t(column)].key;
-                relax(row + 1, column + 1, here, same ? 0 : 1, same ? 1 : 0, same ? Step::same : Step::changed);
-            }
-            relax(row + 1, column, here, 1, 0, Step::missing);
-        }
-    }
-    const Cost total = table.cost[table.at(rows - 1, end)];
-    if (!total.reached() || total.differences > limit)
-        return std::nullopt;
-
-    Alignment alignment{total, {}};
     for (qsizetype row = rows - 1, column = end; row > 0 || column > 0;) {
-        switch (const Step how = table.step[table.at(row, column)]) {
+        switch (const Step how = table.stepAt(row, column)) {
         case Step::same:
         case Step::changed:
             --row;
@@ -341,7 +542,7 @@ std::optional<NearestAnswerFinder::Alignment> NearestAnswerFinder::align(const C
             break;
         case Step::missing: --row; alignment.path.push_back({how, units[std::size_t(row)].text, {}}); break;
         case Step::added: --column; alignment.path.push_back({how, {}, input[std::size_t(column)].text}); break;
-        case Step::skip: row = startByEnd[row]; break;
+        case Step::skip: row = candidate.optionalStartByEnd[std::size_t(row)]; break;
         case Step::start: Q_UNREACHABLE();
         }
     }

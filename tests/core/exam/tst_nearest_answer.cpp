@@ -7,6 +7,7 @@
 #include "model/question.h"
 
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include <climits>
 
@@ -53,6 +54,86 @@ int editDistance(const QString& a, const QString& b)
         }
     }
     return row.back();
+}
+
+
+// The characters of a text as the answer view counts them: grapheme clusters.
+QStringList charactersOf(const QString& text)
+{
+    QStringList characters;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+        characters << text.sliced(start, end - start);
+        start = end;
+    }
+    return characters;
+}
+
+// How near an entry is: the fewest differences, and with those the most characters in common.
+struct Nearness {
+    int differences = 0;
+    int same = 0;
+
+    bool operator==(const Nearness&) const = default;
+    bool nearerThan(const Nearness& other) const
+    {
+        return differences != other.differences ? differences < other.differences : same > other.same;
+    }
+};
+
+// The whole table of one entry against the input, character by character.
+Nearness nearness(const QString& entry, const QString& input, AnswerFolding folding)
+{
+    const QStringList a = charactersOf(entry), b = charactersOf(input);
+    std::vector<std::vector<Nearness>> table(std::size_t(a.size()) + 1, std::vector<Nearness>(std::size_t(b.size()) + 1));
+    for (qsizetype i = 0; i <= a.size(); ++i) {
+        for (qsizetype j = 0; j <= b.size(); ++j) {
+            Nearness& cell = table[std::size_t(i)][std::size_t(j)];
+            if (i == 0 || j == 0) {
+                cell = {int(i + j), 0};
+                continue;
+            }
+            const bool equal = folding.apply(a[i - 1]) == folding.apply(b[j - 1]);
+            const Nearness diagonal = table[std::size_t(i - 1)][std::size_t(j - 1)];
+            cell = equal ? Nearness{diagonal.differences, diagonal.same + 1} : Nearness{diagonal.differences + 1, diagonal.same};
+            for (Nearness other : {table[std::size_t(i - 1)][std::size_t(j)], table[std::size_t(i)][std::size_t(j - 1)]}) {
+                ++other.differences;
+                if (other.nearerThan(cell))
+                    cell = other;
+            }
+        }
+    }
+    return table.back().back();
+}
+
+// The accepted answers written out the plain way, each with the number of its alternative;
+// the whole text, last, counts as one of its own.
+QList<std::pair<QString, int>> acceptedAnswers(const QString& expected)
+{
+    QList<std::pair<QString, int>> list{{QString(), 0}};
+    qsizetype start = 0;
+    int group = -1, alternative = 0;
+    bool inGroup = false;
+    for (QChar c : expected) {
+        if (c == QChar(0x30FB)) {
+            start = list.size();
+            list.append({QString(), ++alternative});
+            group = -1;
+        } else if (c == u'[' && !inGroup) {
+            list.append(list.sliced(start));
+            ++group;
+            inGroup = true;
+        } else if (c == u']' && inGroup) {
+            inGroup = false;
+        } else {
+            const qsizetype from = inGroup && group >= 0 ? start + (qsizetype(1) << group) : start;
+            for (qsizetype i = from; i < list.size(); ++i)
+                list[i].first += c;
+        }
+    }
+    list.append({expected, alternative + 1});
+    return list;
 }
 
 } // namespace
@@ -170,6 +251,122 @@ private slots:
             QVERIFY2(found.differences == fewest, qPrintable(context));
             QCOMPARE(editDistance(folding.apply(found.answer), folding.apply(input)), fewest);
         }
+    }
+
+    // Where several entries or alignments are equally near, which one is shown and where its
+    // marks stand is settled by the order of the steps in the table; these are the choices
+    // the answer view has always made, kept as they are.
+    void placesTiedMarksAsBefore_data()
+    {
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("differences");
+        QTest::addColumn<QString>("segments");
+        QTest::newRow("optional part kept, change before") << "ac[a" << "]a" << "aca" << 2 << "~a>] -c =a";
+        QTest::newRow("optional part kept, left out first") << "[c]][c]" << "c" << "]c" << 1 << "-] =c";
+        QTest::newRow("optional parts kept in a run") << "aa][a" << "cba" << "aa]a" << 3 << "~aa>cb -] =a";
+        QTest::newRow("open group to the end") << "[cbb" << "bc[" << "cbb" << 3 << "-c =b ~b>c +[";
+        QTest::newRow("extra typed after the run") << "・a" << "abca" << "a" << 3 << "=a +bca";
+        QTest::newRow("empty entry, all typed extra") << "[b]・]" << "ca" << "" << 2 << "+ca";
+        QTest::newRow("optional part passed over, extra at the end") << "ab[a]" << "[]c" << "ab" << 3 << "~ab>[] +c";
+    }
+
+    void placesTiedMarksAsBefore()
+    {
+        QFETCH(QString, expected);
+        QFETCH(QString, input);
+        QFETCH(QString, answer);
+        QFETCH(int, differences);
+        QFETCH(QString, segments);
+        const NearestAnswer found = nearest(expected, input);
+        QCOMPARE(found.answer, answer);
+        QCOMPARE(found.differences, differences);
+        QCOMPARE(render(found.segments), segments);
+    }
+
+    // Against every accepted answer written out and lined up on its own, over texts with
+    // emoji, kana and kanji: the answer found is as near as the nearest, has as many
+    // characters in common as the best of those, comes from the earliest alternative that
+    // has such an entry, and its segments say so character by character.
+    void agreesWithEveryEntryLinedUpOnItsOwn()
+    {
+        static const QStringList kUnits{"・", "[", "[", "]", "a", "b", "あ", "ア", "林", "😀", "🍎"};
+        std::mt19937 random(11);
+        const auto below = [&](int bound) { return int(random() % std::uint32_t(bound)); };
+        const auto text = [&](int maxUnits) {
+            QString result;
+            for (int i = below(maxUnits + 1); i > 0; --i)
+                result += kUnits[below(int(kUnits.size()))];
+            return result;
+        };
+        int wrong = 0, tiedAlternatives = 0;
+        for (int round = 0; round < 1500; ++round) {
+            QString expected = text(16);
+            while (expected.count(u'[') > 5)
+                expected.remove(expected.lastIndexOf(u'['), 1);
+            const QList<std::pair<QString, int>> entries = acceptedAnswers(expected);
+            const QString input = below(2) == 0 ? text(10) : entries[below(int(entries.size()))].first + text(2);
+            const AnswerFolding folding{.ignoreKana = below(2) == 0};
+            const QString context = expected + " / " + input;
+
+            const NearestAnswer found = nearest(expected, input, folding);
+            std::optional<Nearness> best;
+            int bestAlternative = -1, alternativesAsNear = 0;
+            for (const auto& [entry, alternative] : entries) {
+                const Nearness here = nearness(entry, input, folding);
+                if (!best || here.nearerThan(*best)) {
+                    best = here;
+                    bestAlternative = alternative;
+                    alternativesAsNear = 1;
+                } else if (here == *best && alternative != bestAlternative) {
+                    ++alternativesAsNear;
+                }
+            }
+            const auto sameEntry = [&](const std::pair<QString, int>& entry) {
+                return entry.second == bestAlternative && entry.first == found.answer
+                       && nearness(entry.first, input, folding) == *best;
+            };
+            QVERIFY2(std::any_of(entries.begin(), entries.end(), sameEntry), qPrintable(context + " -> " + found.answer));
+            QCOMPARE(found.differences, best->differences);
+
+            Nearness marked;
+            QString expectedSide, typedSide;
+            for (const AnswerSegment& segment : found.segments) {
+                const QStringList expectedCharacters = charactersOf(segment.expected);
+                const QStringList typedCharacters = charactersOf(segment.typed);
+                expectedSide += segment.expected;
+                typedSide += segment.typed;
+                switch (segment.kind) {
+                case AnswerSegment::Kind::same:
+                case AnswerSegment::Kind::changed:
+                    QCOMPARE(expectedCharacters.size(), typedCharacters.size());
+                    for (qsizetype i = 0; i < expectedCharacters.size(); ++i) {
+                        const bool equal = folding.apply(expectedCharacters[i]) == folding.apply(typedCharacters[i]);
+                        QVERIFY2(equal == (segment.kind == AnswerSegment::Kind::same), qPrintable(context));
+                    }
+                    (segment.kind == AnswerSegment::Kind::same ? marked.same : marked.differences) +=
+                        int(expectedCharacters.size());
+                    break;
+                case AnswerSegment::Kind::missing:
+                    QVERIFY(segment.typed.isEmpty());
+                    marked.differences += int(expectedCharacters.size());
+                    break;
+                case AnswerSegment::Kind::added:
+                    QVERIFY(segment.expected.isEmpty());
+                    marked.differences += int(typedCharacters.size());
+                    break;
+                }
+            }
+            QCOMPARE(expectedSide, found.answer);
+            QCOMPARE(typedSide, input);
+            QVERIFY2(marked == *best, qPrintable(context));
+            wrong += best->differences > 0 ? 1 : 0;
+            tiedAlternatives += alternativesAsNear > 1 ? 1 : 0;
+        }
+        // Guards the generator: wrong answers, and ties between alternatives, must be common.
+        QVERIFY(wrong > 700);
+        QVERIFY(tiedAlternatives > 50);
     }
 };
 
