@@ -75,8 +75,7 @@ Card typicalPlainCard()
 
 Card typicalGroupedCard()
 {
-    return {"[お]茶を[一杯]飲みます・[御]茶を頂きます",
-            {"茶を頂きます", "お茶を一杯飲ます", "コーヒー"}};
+    return {"[お]茶を[一杯]飲みます・[御]茶を頂きます", {"茶を頂きます", "お茶を一杯飲ます", "コーヒー"}};
 }
 
 Card groupedCard(int groups)
@@ -105,30 +104,25 @@ bool registerCase(const QString& name, const Card& card, bool allowError, bool w
     const auto question = std::make_shared<Question>(card.expected, QStringList{}, 0, "q");
     if (withWrittenOut) {
         for (const QString& input : card.inputs) {
-            if (shippedCheck(question, input, allowError)
-                != writtenOutCheck(card.expected, input, allowError))
+            if (shippedCheck(question, input, allowError) != writtenOutCheck(card.expected, input, allowError))
                 return false;
         }
     }
     const std::string suffix = (name + (allowError ? "/tolerant" : "/exact")).toStdString();
-    benchmark::RegisterBenchmark(("shipped/" + suffix).c_str(),
-                                 [question, card, allowError](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         for (const QString& input : card.inputs)
-                                             benchmark::DoNotOptimize(
-                                                 shippedCheck(question, input, allowError));
-                                     }
-                                 });
+    benchmark::RegisterBenchmark(("shipped/" + suffix).c_str(), [question, card, allowError](benchmark::State& state) {
+        for (auto _ : state) {
+            for (const QString& input : card.inputs)
+                benchmark::DoNotOptimize(shippedCheck(question, input, allowError));
+        }
+    });
     if (!withWrittenOut)
         return true;
-    benchmark::RegisterBenchmark(("written_out/" + suffix).c_str(),
-                                 [card, allowError](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         for (const QString& input : card.inputs)
-                                             benchmark::DoNotOptimize(
-                                                 writtenOutCheck(card.expected, input, allowError));
-                                     }
-                                 });
+    benchmark::RegisterBenchmark(("written_out/" + suffix).c_str(), [card, allowError](benchmark::State& state) {
+        for (auto _ : state) {
+            for (const QString& input : card.inputs)
+                benchmark::DoNotOptimize(writtenOutCheck(card.expected, input, allowError));
+        }
+    });
     return true;
 }
 

@@ -42,8 +42,14 @@ constexpr int kPackageNotes = 10'000;
 constexpr int kBackupImages = 200;
 constexpr int kImageBytes = 64 * 1024;
 
-QString questionText(int i) { return QStringLiteral("問題 %1 ・ question text").arg(i); }
-QString answerText(int i) { return QStringLiteral("答え %1 [optional] answer").arg(i); }
+QString questionText(int i)
+{
+    return QStringLiteral("問題 %1 ・ question text").arg(i);
+}
+QString answerText(int i)
+{
+    return QStringLiteral("答え %1 [optional] answer").arg(i);
+}
 
 // The longest gap between two turns of this thread's event loop while it lives.
 class StallProbe {
@@ -165,8 +171,9 @@ struct PackageFile {
             notes.append({questionText(i), answerText(i)});
             cards.append({questionText(i), answerText(i), {}});
         }
-        testing::writeZip(path, {{QStringLiteral("collection.anki2"), testing::ankiCollection(notes)},
-                                 {QStringLiteral("media"), "{}"}});
+        testing::writeZip(
+            path,
+            {{QStringLiteral("collection.anki2"), testing::ankiCollection(notes)}, {QStringLiteral("media"), "{}"}});
     }
 };
 
@@ -176,10 +183,22 @@ const PackageFile& packageFile()
     return file;
 }
 
-void csvImportStore(benchmark::State& state) { importThroughLibrary(state, csvFile().path); }
-void csvImportSqlite(benchmark::State& state) { bareWrite(state, csvFile().cards); }
-void packageImportStore(benchmark::State& state) { importThroughLibrary(state, packageFile().path); }
-void packageImportSqlite(benchmark::State& state) { bareWrite(state, packageFile().cards); }
+void csvImportStore(benchmark::State& state)
+{
+    importThroughLibrary(state, csvFile().path);
+}
+void csvImportSqlite(benchmark::State& state)
+{
+    bareWrite(state, csvFile().cards);
+}
+void packageImportStore(benchmark::State& state)
+{
+    importThroughLibrary(state, packageFile().path);
+}
+void packageImportSqlite(benchmark::State& state)
+{
+    bareWrite(state, packageFile().cards);
+}
 
 // --- a backup of a large library ------------------------------------------------------
 
@@ -193,7 +212,8 @@ struct LargeLibrary {
         // Pictures under the names the program gives them, so that a backup takes them along.
         QByteArray picture(kImageBytes, 'p');
         for (int i = 0; i < kBackupImages; ++i) {
-            QFile file(documents.filePath(QStringLiteral("%1-0000-1000-8000-000000000000").arg(i, 8, 10, QLatin1Char('0'))));
+            QFile file(
+                documents.filePath(QStringLiteral("%1-0000-1000-8000-000000000000").arg(i, 8, 10, QLatin1Char('0'))));
             if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size())
                 qFatal("cannot write a picture");
         }
@@ -237,7 +257,7 @@ void backupCp(benchmark::State& state)
         // synced): the baseline syncs the same file, so that both leave the same on disk.
         const std::string copy = target.filePath("copy").toStdString();
         const std::string command = "cp -r '" + documents.toStdString() + "' '" + copy + "' && sync '" + copy + "/"
-                                    + Store::fileName(QStringLiteral("default")).toStdString() + "'";
+            + Store::fileName(QStringLiteral("default")).toStdString() + "'";
         state.ResumeTiming();
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("cp failed");
@@ -248,8 +268,16 @@ void backupCp(benchmark::State& state)
 
 BENCHMARK(csvImportStore)->Name("csvImport_100k/store")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(csvImportSqlite)->Name("csvImport_100k/sqlite")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(packageImportStore)->Name("apkgImport_10k/store")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(packageImportSqlite)->Name("apkgImport_10k/sqlite")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(packageImportStore)
+    ->Name("apkgImport_10k/store")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(packageImportSqlite)
+    ->Name("apkgImport_10k/sqlite")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(backupKeeper)->Name("backup_100k_cards/keeper")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(backupCp)->Name("backup_100k_cards/cp")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -55,7 +55,6 @@ private:
     QByteArray errors_;
 };
 
-
 } // namespace
 
 class TestSecondCopy : public QObject {

@@ -7,7 +7,7 @@ namespace rembrix {
 
 // One copy of the library in the backup folder.
 struct BackupCopy {
-    QString path;        // its folder
+    QString path; // its folder
     QDateTime createdAt; // local time, to the second, as its folder is named
 };
 

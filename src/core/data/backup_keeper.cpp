@@ -49,39 +49,40 @@ QFuture<std::optional<TransferFailure>> BackupKeeper::restore(const QString& cop
 {
     const QString documents = documents_();
     // On the same worker as the other copies, so that none is being made while the files change.
-    return QtConcurrent::run(&pool_, [documents, instance = instanceName_, copyFolder]()
-                                         -> std::optional<TransferFailure> {
-        if (documents.isEmpty())
-            return TransferFailure::ofFile(QStringLiteral("書類フォルダーが見つかりません"));
-        if (QDir(documents).exists(Store::fileName(instance))) {
-            Backups backups(documents, instance);
-            const auto made = backups.create(stampAfter(backups.list(), QDateTime::currentDateTime()),
-                                             Backups::Pruning::keepAll);
-            if (!made.ok())
-                return TransferFailure::ofFile(QStringLiteral("今のデータをバックアップできないため、戻しませんでした（%1）")
-                                                   .arg(made.failure().message()));
-        }
-        return LibrarySwap(documents, instance).replaceWith(copyFolder);
-    });
+    return QtConcurrent::run(
+        &pool_, [documents, instance = instanceName_, copyFolder]() -> std::optional<TransferFailure> {
+            if (documents.isEmpty())
+                return TransferFailure::ofFile(QStringLiteral("書類フォルダーが見つかりません"));
+            if (QDir(documents).exists(Store::fileName(instance))) {
+                Backups backups(documents, instance);
+                const auto made = backups.create(stampAfter(backups.list(), QDateTime::currentDateTime()),
+                                                 Backups::Pruning::keepAll);
+                if (!made.ok())
+                    return TransferFailure::ofFile(
+                        QStringLiteral("今のデータをバックアップできないため、戻しませんでした（%1）")
+                            .arg(made.failure().message()));
+            }
+            return LibrarySwap(documents, instance).replaceWith(copyFolder);
+        });
 }
 
 QFuture<std::optional<TransferFailure>> BackupKeeper::run(bool onlyWhenNoneToday)
 {
     const QString documents = documents_();
-    return QtConcurrent::run(&pool_, [documents, instance = instanceName_, onlyWhenNoneToday]()
-                                         -> std::optional<TransferFailure> {
-        if (documents.isEmpty() || !QDir(documents).exists(Store::fileName(instance)))
+    return QtConcurrent::run(
+        &pool_, [documents, instance = instanceName_, onlyWhenNoneToday]() -> std::optional<TransferFailure> {
+            if (documents.isEmpty() || !QDir(documents).exists(Store::fileName(instance)))
+                return std::nullopt;
+            Backups backups(documents, instance);
+            const QDateTime now = QDateTime::currentDateTime();
+            const QList<BackupCopy> copies = backups.list();
+            if (onlyWhenNoneToday && !copies.isEmpty() && copies.first().createdAt.date() == now.date())
+                return std::nullopt;
+            const auto made = backups.create(stampAfter(copies, now));
+            if (!made.ok())
+                return made.failure();
             return std::nullopt;
-        Backups backups(documents, instance);
-        const QDateTime now = QDateTime::currentDateTime();
-        const QList<BackupCopy> copies = backups.list();
-        if (onlyWhenNoneToday && !copies.isEmpty() && copies.first().createdAt.date() == now.date())
-            return std::nullopt;
-        const auto made = backups.create(stampAfter(copies, now));
-        if (!made.ok())
-            return made.failure();
-        return std::nullopt;
-    });
+        });
 }
 
 } // namespace rembrix

@@ -24,7 +24,7 @@ class CardImportWrite {
 public:
     struct Target {
         LinkAddress cardsLink; // the test's link to its cards
-        ObjectId testId;       // may stand in for a test put earlier in the same transaction
+        ObjectId testId; // may stand in for a test put earlier in the same transaction
         std::int64_t firstOrder;
     };
 

@@ -26,11 +26,26 @@ Library& DataManager::library()
     return *processLibrary;
 }
 
-QFuture<std::shared_ptr<Store>> DataManager::store() { return library().store(); }
-QFuture<std::optional<QList<TestPtr>>> DataManager::getAllTests() { return library().getAllTests(); }
-QFuture<bool> DataManager::upsertTest(TestPtr test) { return library().upsertTest(std::move(test)); }
-QFuture<bool> DataManager::upsertTests(QList<TestPtr> tests) { return library().upsertTests(std::move(tests)); }
-QFuture<bool> DataManager::deleteTest(TestPtr test) { return library().deleteTest(std::move(test)); }
+QFuture<std::shared_ptr<Store>> DataManager::store()
+{
+    return library().store();
+}
+QFuture<std::optional<QList<TestPtr>>> DataManager::getAllTests()
+{
+    return library().getAllTests();
+}
+QFuture<bool> DataManager::upsertTest(TestPtr test)
+{
+    return library().upsertTest(std::move(test));
+}
+QFuture<bool> DataManager::upsertTests(QList<TestPtr> tests)
+{
+    return library().upsertTests(std::move(tests));
+}
+QFuture<bool> DataManager::deleteTest(TestPtr test)
+{
+    return library().deleteTest(std::move(test));
+}
 
 QFuture<bool> DataManager::upsertQuestions(QList<QuestionPtr> questions, TestPtr test)
 {

@@ -22,8 +22,7 @@ QString refusedName(const QString& name)
 bool FileUtils::isPlainFileName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-           && !name.contains(QChar(0));
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
 std::optional<QString> FileUtils::localFileIn(const QString& directory, const QString& name)
@@ -41,8 +40,7 @@ std::optional<QString> FileUtils::readImageFileIn(const QString& directory, cons
     return path;
 }
 
-std::optional<QString> FileUtils::copyFileIn(const QString& directory, const QString& sourcePath,
-                                             const QString& name)
+std::optional<QString> FileUtils::copyFileIn(const QString& directory, const QString& sourcePath, const QString& name)
 {
     const auto path = localFileIn(directory, name);
     if (!path) {
@@ -82,10 +80,9 @@ QFuture<QString> FileUtils::localFile(const QString& name)
     if (!path) {
         // Silent: the caller gets the reason in the failure, and a name from the store that
         // is refused here is simply not shown.
-        const QString why = directory.isEmpty() ? QStringLiteral("The documents directory is not available.")
-                                                : refusedName(name);
-        return QtFuture::makeExceptionalFuture<QString>(
-            std::make_exception_ptr(std::runtime_error(why.toStdString())));
+        const QString why
+            = directory.isEmpty() ? QStringLiteral("The documents directory is not available.") : refusedName(name);
+        return QtFuture::makeExceptionalFuture<QString>(std::make_exception_ptr(std::runtime_error(why.toStdString())));
     }
     return QtFuture::makeReadyFuture(*path);
 }

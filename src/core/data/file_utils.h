@@ -26,8 +26,7 @@ public:
     // The same operations in an explicit directory.
     static std::optional<QString> localFileIn(const QString& directory, const QString& name);
     static std::optional<QString> readImageFileIn(const QString& directory, const QString& name);
-    static std::optional<QString> copyFileIn(const QString& directory, const QString& sourcePath,
-                                             const QString& name);
+    static std::optional<QString> copyFileIn(const QString& directory, const QString& sourcePath, const QString& name);
     static bool deleteFileIn(const QString& directory, const QString& name);
 
     static bool isPlainFileName(const QString& name);

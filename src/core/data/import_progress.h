@@ -20,7 +20,7 @@ public:
     ImportProgress() = default;
     // `observer` is called on the writing thread at every step. An observer that throws
     // stops the import like any failure of the store: nothing of it is written.
-    explicit ImportProgress(Observer observer) : observer_(std::move(observer)) {}
+    explicit ImportProgress(Observer observer) : observer_(std::move(observer)) { }
 
     // On the writing thread.
     void start(qsizetype total);

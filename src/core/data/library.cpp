@@ -95,9 +95,9 @@ void Library::startOpening()
         finishOpening(std::current_exception());
         return;
     }
-    opening_->open()
-        .then(&context_, [this] { finishOpening(nullptr); })
-        .onFailed(&context_, [this] { finishOpening(std::current_exception()); });
+    opening_->open().then(&context_, [this] { finishOpening(nullptr); }).onFailed(&context_, [this] {
+        finishOpening(std::current_exception());
+    });
 }
 
 void Library::finishOpening(std::exception_ptr failure)
@@ -340,9 +340,8 @@ QFuture<Library::CardSaveResult> Library::saveCards(QList<QuestionPtr> cards, Te
                       test->questions().discardChanges();
                       return QtFuture::makeReadyFuture(CardSave::notWritten);
                   }
-                  return deleteRemovedCards(removed).then(&context_, [](bool deleted) {
-                      return deleted ? CardSave::saved : CardSave::removalFailed;
-                  });
+                  return deleteRemovedCards(removed).then(
+                      &context_, [](bool deleted) { return deleted ? CardSave::saved : CardSave::removalFailed; });
               })
         .unwrap()
         .then(&context_,
@@ -379,7 +378,8 @@ QFuture<bool> Library::importCards(QList<TransferCard> cards, TestPtr test, std:
     const QString directory = directory_();
     // The store first: opening it makes the directory the pictures are copied into.
     return store()
-        .then(&context_, [directory, sources](std::shared_ptr<Store>) { return ImageFiles::copyAllIn(directory, sources); })
+        .then(&context_,
+              [directory, sources](std::shared_ptr<Store>) { return ImageFiles::copyAllIn(directory, sources); })
         .unwrap()
         .onCanceled(&context_, [] { return std::optional<QStringList>(); })
         .onFailed(&context_, [] { return std::optional<QStringList>(); })
@@ -410,23 +410,27 @@ QFuture<bool> Library::storeImported(QList<TransferCard> cards, QStringList imag
     return nextCardOrder(test)
         .then(&context_,
               [this, cards, imageNames, test, progress](std::int64_t firstOrder) {
-                  return store().then(&context_, [=](std::shared_ptr<Store> store) {
-                      auto transaction = std::make_shared<WriteTransaction>(*store);
-                      if (!isStoredId(test->id()))
-                          transaction->put(test);
-                      transaction->runOnWorker(CardImportWrite(
-                          cards, imageNames, {test->questions().address(), test->id(), firstOrder},
-                          store->slotOffsets(questionCollection().description.name), progress));
-                      return store->commit(transaction);
-                  }).unwrap();
+                  return store()
+                      .then(&context_,
+                            [=](std::shared_ptr<Store> store) {
+                                auto transaction = std::make_shared<WriteTransaction>(*store);
+                                if (!isStoredId(test->id()))
+                                    transaction->put(test);
+                                transaction->runOnWorker(CardImportWrite(
+                                    cards, imageNames, {test->questions().address(), test->id(), firstOrder},
+                                    store->slotOffsets(questionCollection().description.name), progress));
+                                return store->commit(transaction);
+                            })
+                      .unwrap();
               })
         .unwrap()
         .then(&context_, [this, test] { return reloadQuestions(test); })
         .unwrap()
-        .onCanceled(&context_, [test] {
-            test->questions().discardChanges();
-            return false;
-        })
+        .onCanceled(&context_,
+                    [test] {
+                        test->questions().discardChanges();
+                        return false;
+                    })
         .onFailed(&context_, [test] {
             reportFailure(describe(std::current_exception()));
             test->questions().discardChanges();
@@ -455,7 +459,8 @@ QFuture<std::int64_t> Library::nextCardOrder(TestPtr test)
 QFuture<std::optional<std::vector<LinkCount>>> Library::getMostMissedQuestions(TestPtr test, int limit)
 {
     const LinkAddress runs{QStringLiteral("Test"), QStringLiteral("Record"), QStringLiteral("records")};
-    const LinkAddress missed{QStringLiteral("Record"), QStringLiteral("Question"), QStringLiteral("incorrectQuestions")};
+    const LinkAddress missed{QStringLiteral("Record"), QStringLiteral("Question"),
+                             QStringLiteral("incorrectQuestions")};
     const ObjectId owner = test->id();
     using Counts = std::optional<std::vector<LinkCount>>;
     return store()
@@ -475,7 +480,8 @@ QFuture<std::optional<QHash<ObjectId, LinkPairCount>>> Library::getAnswerCounts(
 {
     const LinkAddress runs{QStringLiteral("Test"), QStringLiteral("Record"), QStringLiteral("records")};
     const LinkAddress right{QStringLiteral("Record"), QStringLiteral("Question"), QStringLiteral("correctQuestions")};
-    const LinkAddress missed{QStringLiteral("Record"), QStringLiteral("Question"), QStringLiteral("incorrectQuestions")};
+    const LinkAddress missed{QStringLiteral("Record"), QStringLiteral("Question"),
+                             QStringLiteral("incorrectQuestions")};
     const ObjectId owner = test->id();
     using Counts = std::optional<QHash<ObjectId, LinkPairCount>>;
     return store()

@@ -79,8 +79,7 @@ void AnswerPattern::read()
 
 void AnswerPattern::appendText(qsizetype offset, bool optional)
 {
-    const bool continuesLastPart = parts_.size() > alternativeStarts_.back()
-        && parts_.back().optional == optional
+    const bool continuesLastPart = parts_.size() > alternativeStarts_.back() && parts_.back().optional == optional
         && parts_.back().offset + parts_.back().length == offset;
     if (continuesLastPart)
         ++parts_.back().length;
@@ -106,10 +105,8 @@ QVarLengthArray<AnswerPattern::Alternative, 4> AnswerPattern::alternatives() con
 {
     QVarLengthArray<Alternative, 4> result;
     for (qsizetype k = 0; k < alternativeStarts_.size(); ++k) {
-        const qsizetype end =
-            k + 1 < alternativeStarts_.size() ? alternativeStarts_[k + 1] : parts_.size();
-        result.append(Alternative(parts_.data() + alternativeStarts_[k],
-                                  std::size_t(end - alternativeStarts_[k])));
+        const qsizetype end = k + 1 < alternativeStarts_.size() ? alternativeStarts_[k + 1] : parts_.size();
+        result.append(Alternative(parts_.data() + alternativeStarts_[k], std::size_t(end - alternativeStarts_[k])));
     }
     return result;
 }
@@ -153,8 +150,7 @@ int AnswerPattern::allowedDifferences(qsizetype entryLength, bool withinError)
 // input matters, since the allowance depends on the length alone and later parts add the
 // same differences to every entry of that length. That keeps one number per length
 // instead of one per entry.
-bool AnswerPattern::alternativeMatches(Alternative parts, QStringView input,
-                                       bool withinError) const
+bool AnswerPattern::alternativeMatches(Alternative parts, QStringView input, bool withinError) const
 {
     qsizetype longest = 0;
     for (const Part& part : parts)
@@ -198,8 +194,8 @@ std::uint64_t AnswerPattern::entryCount() const
 {
     std::uint64_t count = 1; // the whole text
     for (Alternative alternative : alternatives()) {
-        const auto optionalParts = std::count_if(alternative.begin(), alternative.end(),
-                                                 [](const Part& part) { return part.optional; });
+        const auto optionalParts
+            = std::count_if(alternative.begin(), alternative.end(), [](const Part& part) { return part.optional; });
         count = saturatingAdd(count, saturatingPowerOfTwo(optionalParts));
     }
     return count;

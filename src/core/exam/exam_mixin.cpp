@@ -18,7 +18,9 @@ constexpr QChar kSeparator = u'・';
 
 ExamMixin::ExamMixin() = default;
 
-ExamMixin::ExamMixin(RandomSource random) : _random(std::move(random)) {}
+ExamMixin::ExamMixin(RandomSource random) : _random(std::move(random))
+{
+}
 
 QuestionPtr ExamMixin::generateRandomQuestion(TestMode mode, QList<QuestionPtr>& pool)
 {
@@ -47,8 +49,8 @@ QuestionPtr ExamMixin::_generateRandomQuestionNR(QList<QuestionPtr>& pool)
     return pool.takeAt(_random.nextBelow(quint32(pool.size())));
 }
 
-bool ExamMixin::isAnswerCorrect(const Question& question, const QString& input, bool flipTerms,
-                                bool allowError, AnswerFolding folding)
+bool ExamMixin::isAnswerCorrect(const Question& question, const QString& input, bool flipTerms, bool allowError,
+                                AnswerFolding folding)
 {
     const QString& expected = flipTerms ? question.question() : question.answer();
     // Without folding the input is compared as it is, not copied.
@@ -69,8 +71,8 @@ bool ExamMixin::isAnswerCorrect(const Question& question, const QString& input, 
     return allowError ? pattern.matchesWithinError(typed) : pattern.matches(typed);
 }
 
-NearestAnswer ExamMixin::nearestAnswer(const Question& question, const QString& input,
-                                       bool flipTerms, AnswerFolding folding)
+NearestAnswer ExamMixin::nearestAnswer(const Question& question, const QString& input, bool flipTerms,
+                                       AnswerFolding folding)
 {
     const QString& expected = flipTerms ? question.question() : question.answer();
     return NearestAnswerFinder(expected, folding).nearestTo(input);
@@ -80,8 +82,7 @@ std::optional<QStringList> ExamMixin::parseAnswer(const QString& expected)
 {
     // Sized before it is built: each optional part doubles its alternative.
     const AnswerPattern pattern(expected);
-    if (pattern.entryCount() > kMaxAcceptedAnswers
-        || pattern.totalLength() > kMaxAcceptedAnswersLength)
+    if (pattern.entryCount() > kMaxAcceptedAnswers || pattern.totalLength() > kMaxAcceptedAnswersLength)
         return std::nullopt;
 
     QStringList answers{QString()};
@@ -107,8 +108,7 @@ std::optional<QStringList> ExamMixin::parseAnswer(const QString& expected)
     return answers;
 }
 
-void ExamMixin::_addToAnswers(QChar c, qsizetype start, QStringList& answers, bool inGroup,
-                              int group)
+void ExamMixin::_addToAnswers(QChar c, qsizetype start, QStringList& answers, bool inGroup, int group)
 {
     // A group of -1 inside brackets follows a separator within an open group: there is
     // no group of this alternative to fill, so the text goes to all its entries.

@@ -33,13 +33,13 @@ public:
 
     // With a folding, the input and the expected text are both folded before they are
     // compared, and the tolerance counts the folded texts.
-    static bool isAnswerCorrect(const Question& question, const QString& input, bool flipTerms,
-                                bool allowError, AnswerFolding folding = {});
+    static bool isAnswerCorrect(const Question& question, const QString& input, bool flipTerms, bool allowError,
+                                AnswerFolding folding = {});
 
     // The accepted answer that the input is nearest to, and where the two differ; for
     // showing a wrong answer beside the right one.
-    static NearestAnswer nearestAnswer(const Question& question, const QString& input,
-                                       bool flipTerms, AnswerFolding folding = {});
+    static NearestAnswer nearestAnswer(const Question& question, const QString& input, bool flipTerms,
+                                       AnswerFolding folding = {});
 
     // Every accepted answer written out, in the order the rules give them. Refused
     // (nullopt) when the list would exceed kMaxAcceptedAnswers entries or
@@ -50,8 +50,7 @@ public:
 
     // Appends c to every entry of the current alternative (from start on), or, inside a
     // group, to the half of them that holds the group.
-    static void _addToAnswers(QChar c, qsizetype start, QStringList& answers, bool inGroup,
-                              int group);
+    static void _addToAnswers(QChar c, qsizetype start, QStringList& answers, bool inGroup, int group);
     // True when some entry differs from the input in at most a tenth of its length.
     static bool _matchWithinError(const QStringList& answers, const QString& input);
 

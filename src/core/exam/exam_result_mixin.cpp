@@ -10,8 +10,8 @@ namespace rembrix {
 
 int ExamResultMixin::getPercentageScore(const ExamAnswers& answers)
 {
-    const auto right = std::count_if(answers.begin(), answers.end(),
-                                     [](const ExamAnswer& answer) { return answer.right; });
+    const auto right
+        = std::count_if(answers.begin(), answers.end(), [](const ExamAnswer& answer) { return answer.right; });
     return percentageOf(right, answers.size());
 }
 

@@ -56,14 +56,13 @@ bool standsAlone(char16_t c)
     if (c < 0x3000)
         return c >= 0x20 && c <= 0x7E;
     return c <= 0x3002 || (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FC) || (c >= 0x4E00 && c <= 0x9FFF)
-           || (c >= 0xFF01 && c <= 0xFF5E);
+        || (c >= 0xFF01 && c <= 0xFF5E);
 }
 
 bool allStandAlone(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return standsAlone(c.unicode()); });
 }
-
 
 } // namespace
 
@@ -82,7 +81,7 @@ bool NearestAnswerFinder::mayHold(const KeyBits& keys, char32_t key)
 
 class NearestAnswerFinder::Keys {
 public:
-    explicit Keys(AnswerFolding folding) : folding_(folding) {}
+    explicit Keys(AnswerFolding folding) : folding_(folding) { }
 
     char32_t of(QStringView unit)
     {
@@ -128,8 +127,10 @@ struct NearestAnswerFinder::Alignment {
         answer.differences = differences;
         answer.answer = joined(path.begin(), path.end(), &Move::expected);
         for (auto run = path.begin(); run != path.end();) {
-            const auto runEnd = std::find_if(run, path.end(), [&](const Move& move) { return kindOf(move) != kindOf(*run); });
-            answer.segments.append({kindOf(*run), joined(run, runEnd, &Move::expected), joined(run, runEnd, &Move::typed)});
+            const auto runEnd
+                = std::find_if(run, path.end(), [&](const Move& move) { return kindOf(move) != kindOf(*run); });
+            answer.segments.append(
+                {kindOf(*run), joined(run, runEnd, &Move::expected), joined(run, runEnd, &Move::typed)});
             run = runEnd;
         }
         return answer;
@@ -141,10 +142,10 @@ private:
     static AnswerSegment::Kind kindOf(const Move& move)
     {
         using Kind = AnswerSegment::Kind;
-        return move.step == Step::same      ? Kind::same
-               : move.step == Step::changed ? Kind::changed
-               : move.step == Step::missing ? Kind::missing
-                                            : Kind::added;
+        return move.step == Step::same   ? Kind::same
+            : move.step == Step::changed ? Kind::changed
+            : move.step == Step::missing ? Kind::missing
+                                         : Kind::added;
     }
 
     // The moves' texts one after the other, copied once into a string of the right size.
@@ -337,7 +338,6 @@ void NearestAnswerFinder::Candidate::measure()
     }
 }
 
-
 // Each code unit a character, and its own key.
 void NearestAnswerFinder::appendPlainUnits(QStringView text, std::vector<Unit>& units)
 {
@@ -368,8 +368,7 @@ void NearestAnswerFinder::appendUnits(QStringView text, std::vector<Unit>& units
 }
 
 // Parts are split into characters one by one, so a character never spans a mark.
-void NearestAnswerFinder::fillCandidate(AnswerPattern::Alternative alternative, Keys& keys,
-                                        Candidate& candidate) const
+void NearestAnswerFinder::fillCandidate(AnswerPattern::Alternative alternative, Keys& keys, Candidate& candidate) const
 {
     candidate.clear();
     qsizetype length = 0;
@@ -441,8 +440,8 @@ bool NearestAnswerFinder::Table::lay(const Candidate& candidate, const std::vect
     commonLeft.resize(std::size_t(end) + 1);
     commonLeft[std::size_t(end)] = 0;
     for (qsizetype column = end; column-- > 0;)
-        commonLeft[std::size_t(column)] =
-            commonLeft[std::size_t(column + 1)] + (mayHold(candidate.keys, input[std::size_t(column)].key) ? 1 : 0);
+        commonLeft[std::size_t(column)]
+            = commonLeft[std::size_t(column + 1)] + (mayHold(candidate.keys, input[std::size_t(column)].key) ? 1 : 0);
     if (room < cells) {
         cost.reset(new Cost[std::size_t(cells)]);
         step.reset(new Step[std::size_t(cells)]);
@@ -499,7 +498,8 @@ void NearestAnswerFinder::Table::fillRow(const Candidate& candidate, const std::
             best = left + kDifference, how = Step::added;
         // At most `allowed` differences is a cost of at most allowed * kDifference; what comes
         // from an unreached cell is far above it.
-        const qsizetype allowed = limit - leastAfter(end - column, commonLeft[std::size_t(column)], fewestLeft, mostLeft);
+        const qsizetype allowed
+            = limit - leastAfter(end - column, commonLeft[std::size_t(column)], fewestLeft, mostLeft);
         if (best > Cost(allowed) * kDifference)
             best = kUnreached;
         costs[band.base + column] = best;
@@ -515,9 +515,8 @@ void NearestAnswerFinder::Table::fillRow(const Candidate& candidate, const std::
     rows[std::size_t(row)].lastReached = lastReached;
 }
 
-std::optional<NearestAnswerFinder::Alignment> NearestAnswerFinder::align(const Candidate& candidate,
-                                                                         const std::vector<Unit>& input, int limit,
-                                                                         Table& table)
+std::optional<NearestAnswerFinder::Alignment>
+NearestAnswerFinder::align(const Candidate& candidate, const std::vector<Unit>& input, int limit, Table& table)
 {
     const qsizetype end = qsizetype(input.size());
     if (!table.lay(candidate, input, limit))
@@ -540,8 +539,14 @@ std::optional<NearestAnswerFinder::Alignment> NearestAnswerFinder::align(const C
             --column;
             alignment.path.push_back({how, units[std::size_t(row)].text, input[std::size_t(column)].text});
             break;
-        case Step::missing: --row; alignment.path.push_back({how, units[std::size_t(row)].text, {}}); break;
-        case Step::added: --column; alignment.path.push_back({how, {}, input[std::size_t(column)].text}); break;
+        case Step::missing:
+            --row;
+            alignment.path.push_back({how, units[std::size_t(row)].text, {}});
+            break;
+        case Step::added:
+            --column;
+            alignment.path.push_back({how, {}, input[std::size_t(column)].text});
+            break;
         case Step::skip: row = candidate.optionalStartByEnd[std::size_t(row)]; break;
         case Step::start: Q_UNREACHABLE();
         }

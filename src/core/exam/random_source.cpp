@@ -15,9 +15,13 @@ RandomSource::WordSource wordsOf(QRandomGenerator generator)
 
 } // namespace
 
-RandomSource::RandomSource() : nextWord_(wordsOf(QRandomGenerator::securelySeeded())) {}
+RandomSource::RandomSource() : nextWord_(wordsOf(QRandomGenerator::securelySeeded()))
+{
+}
 
-RandomSource::RandomSource(WordSource nextWord) : nextWord_(std::move(nextWord)) {}
+RandomSource::RandomSource(WordSource nextWord) : nextWord_(std::move(nextWord))
+{
+}
 
 RandomSource RandomSource::seeded(quint32 seed)
 {

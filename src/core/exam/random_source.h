@@ -31,8 +31,8 @@ public:
     // towards some results whenever bound does not divide 2^bits. Generic over the word
     // width so the absence of bias can be checked exhaustively on a narrow word.
     template <std::unsigned_integral Word, std::unsigned_integral Wide, typename Next>
-        requires(std::numeric_limits<Wide>::digits >= 2 * std::numeric_limits<Word>::digits)
-    static Word uniformBelow(Word bound, Next&& nextWord)
+    requires(std::numeric_limits<Wide>::digits >= 2 * std::numeric_limits<Word>::digits) static Word
+        uniformBelow(Word bound, Next&& nextWord)
     {
         constexpr int bits = std::numeric_limits<Word>::digits;
         Wide product = Wide(nextWord()) * bound;

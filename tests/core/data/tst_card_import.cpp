@@ -173,13 +173,12 @@ private slots:
 
         storedTestWithCards("kept", {"q0"});
         const QStringList before = snapshot();
-        const TestPtr target = intoStoredTest ? await(library().getAllTests())->first()
-                                              : std::make_shared<Test>(1, "new");
-        const QList<TransferCard> cards{
-            {"first", "a", picture()},
-            {"second", pictureMissing ? "a" : QString(17 * 1024 * 1024, 'x'),
-             pictureMissing ? home_->filePath("gone.png") : picture()},
-            {"third", "a", {}}};
+        const TestPtr target
+            = intoStoredTest ? await(library().getAllTests())->first() : std::make_shared<Test>(1, "new");
+        const QList<TransferCard> cards{{"first", "a", picture()},
+                                        {"second", pictureMissing ? "a" : QString(17 * 1024 * 1024, 'x'),
+                                         pictureMissing ? home_->filePath("gone.png") : picture()},
+                                        {"third", "a", {}}};
 
         bool imported = true;
         captureStdout([&] { imported = await(library().importCards(cards, target)); });
@@ -249,13 +248,14 @@ private slots:
 
         storedTestWithCards("kept", {"q0"});
         const QStringList before = snapshot();
-        const TestPtr target = intoStoredTest ? await(library().getAllTests())->first()
-                                              : std::make_shared<Test>(1, "new");
+        const TestPtr target
+            = intoStoredTest ? await(library().getAllTests())->first() : std::make_shared<Test>(1, "new");
         ProgressLog log;
         auto progress = std::make_shared<ImportProgress>(log.observer(1000));
 
         bool imported = true;
-        captureStdout([&] { imported = await(library().importCards(numberedCards(2500, picture()), target, progress)); });
+        captureStdout(
+            [&] { imported = await(library().importCards(numberedCards(2500, picture()), target, progress)); });
         QVERIFY(!imported);
         QCOMPARE(log.steps.last().first, qsizetype(1000));
         if (intoStoredTest)

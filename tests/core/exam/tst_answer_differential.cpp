@@ -109,9 +109,7 @@ public:
                 if (at < text.size())
                     text[at] = random_.unit().front();
                 break;
-            case 1:
-                text.insert(at, random_.unit().front());
-                break;
+            case 1: text.insert(at, random_.unit().front()); break;
             default:
                 if (at < text.size())
                     text.remove(at, 1);
@@ -152,8 +150,7 @@ private slots:
                 for (const QString& input : inputs) {
                     for (bool allowError : {false, true}) {
                         const bool reference = referenceCheck(expected, input, allowError);
-                        const bool actual =
-                            ExamMixin::isAnswerCorrect(*card, input, flipTerms, allowError);
+                        const bool actual = ExamMixin::isAnswerCorrect(*card, input, flipTerms, allowError);
                         if (actual != reference) {
                             QFAIL(qPrintable(QStringLiteral("expected \"%1\", input \"%2\", "
                                                             "allowError %3: got %4")
@@ -195,8 +192,7 @@ private slots:
             const QString text = maker.expectedText(9);
             const qsizetype open = text.indexOf(u'[');
             if (open >= 0 && text.indexOf(kSeparator, open) >= 0
-                && (text.indexOf(u']', open) < 0
-                    || text.indexOf(kSeparator, open) < text.indexOf(u']', open)))
+                && (text.indexOf(u']', open) < 0 || text.indexOf(kSeparator, open) < text.indexOf(u']', open)))
                 ++withSeparatorInGroup;
         }
         QVERIFY(withSeparatorInGroup > 100);

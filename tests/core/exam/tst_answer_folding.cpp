@@ -55,48 +55,85 @@ private slots:
         QTest::addColumn<bool>("right");
 
         // Off, every verdict is the one of a plain comparison.
-        QTest::newRow("off: full-width digits") << "12" << "１２" << false << false << false;
-        QTest::newRow("off: katakana for hiragana") << "かたかな" << "カタカナ" << false << false << false;
-        QTest::newRow("off: half-width katakana") << "カタカナ" << "ｶﾀｶﾅ" << false << false << false;
-        QTest::newRow("off: same text") << "カタカナ" << "カタカナ" << false << false << true;
+        QTest::newRow("off: full-width digits") << "12"
+                                                << "１２" << false << false << false;
+        QTest::newRow("off: katakana for hiragana") << "かたかな"
+                                                    << "カタカナ" << false << false << false;
+        QTest::newRow("off: half-width katakana") << "カタカナ"
+                                                  << "ｶﾀｶﾅ" << false << false << false;
+        QTest::newRow("off: same text") << "カタカナ"
+                                        << "カタカナ" << false << false << true;
 
-        QTest::newRow("width: full-width digits typed") << "12" << "１２" << true << false << true;
-        QTest::newRow("width: full-width digits expected") << "１２" << "12" << true << false << true;
-        QTest::newRow("width: full-width latin") << "ABC" << "ＡＢＣ" << true << false << true;
-        QTest::newRow("width: case still counts") << "abc" << "ＡＢＣ" << true << false << false;
-        QTest::newRow("width: half-width katakana") << "カタカナ" << "ｶﾀｶﾅ" << true << false << true;
-        QTest::newRow("width: half-width voiced mark joins its kana") << "ガス" << "ｶﾞｽ" << true << false << true;
-        QTest::newRow("width: ideographic space") << "a b" << "a　b" << true << false << true;
-        QTest::newRow("width: square word") << "株式会社" << "㍿" << true << false << true;
-        QTest::newRow("width: kana stay apart") << "かたかな" << "カタカナ" << true << false << false;
+        QTest::newRow("width: full-width digits typed") << "12"
+                                                        << "１２" << true << false << true;
+        QTest::newRow("width: full-width digits expected") << "１２"
+                                                           << "12" << true << false << true;
+        QTest::newRow("width: full-width latin") << "ABC"
+                                                 << "ＡＢＣ" << true << false << true;
+        QTest::newRow("width: case still counts") << "abc"
+                                                  << "ＡＢＣ" << true << false << false;
+        QTest::newRow("width: half-width katakana") << "カタカナ"
+                                                    << "ｶﾀｶﾅ" << true << false << true;
+        QTest::newRow("width: half-width voiced mark joins its kana") << "ガス"
+                                                                      << "ｶﾞｽ" << true << false << true;
+        QTest::newRow("width: ideographic space") << "a b"
+                                                  << "a　b" << true << false << true;
+        QTest::newRow("width: square word") << "株式会社"
+                                            << "㍿" << true << false << true;
+        QTest::newRow("width: kana stay apart") << "かたかな"
+                                                << "カタカナ" << true << false << false;
 
-        QTest::newRow("kana: katakana typed") << "かたかな" << "カタカナ" << false << true << true;
-        QTest::newRow("kana: hiragana typed") << "カタカナ" << "かたかな" << false << true << true;
-        QTest::newRow("kana: small and voiced") << "ヴァイオリン" << "ゔぁいおりん" << false << true << true;
-        QTest::newRow("kana: small ke") << "ヶ月" << "ゖ月" << false << true << true;
-        QTest::newRow("kana: iteration marks") << "いすゞ" << "イスヾ" << false << true << true;
-        QTest::newRow("kana: long vowel mark is shared") << "コーヒー" << "こーひー" << false << true << true;
-        QTest::newRow("kana: different sounds") << "カタカナ" << "かたかに" << false << true << false;
-        QTest::newRow("kana: half-width apart") << "かな" << "ｶﾅ" << false << true << false;
-        QTest::newRow("kana: kanji untouched") << "林檎" << "りんご" << false << true << false;
+        QTest::newRow("kana: katakana typed") << "かたかな"
+                                              << "カタカナ" << false << true << true;
+        QTest::newRow("kana: hiragana typed") << "カタカナ"
+                                              << "かたかな" << false << true << true;
+        QTest::newRow("kana: small and voiced") << "ヴァイオリン"
+                                                << "ゔぁいおりん" << false << true << true;
+        QTest::newRow("kana: small ke") << "ヶ月"
+                                        << "ゖ月" << false << true << true;
+        QTest::newRow("kana: iteration marks") << "いすゞ"
+                                               << "イスヾ" << false << true << true;
+        QTest::newRow("kana: long vowel mark is shared") << "コーヒー"
+                                                         << "こーひー" << false << true << true;
+        QTest::newRow("kana: different sounds") << "カタカナ"
+                                                << "かたかに" << false << true << false;
+        QTest::newRow("kana: half-width apart") << "かな"
+                                                << "ｶﾅ" << false << true << false;
+        QTest::newRow("kana: kanji untouched") << "林檎"
+                                               << "りんご" << false << true << false;
 
-        QTest::newRow("both: half-width katakana for hiragana") << "かな" << "ｶﾅ" << true << true << true;
-        QTest::newRow("both: half-width expected") << "ｶﾞｯｺｳ" << "がっこう" << true << true << true;
-        QTest::newRow("both: digits and kana") << "１ばん" << "1バン" << true << true << true;
+        QTest::newRow("both: half-width katakana for hiragana") << "かな"
+                                                                << "ｶﾅ" << true << true << true;
+        QTest::newRow("both: half-width expected") << "ｶﾞｯｺｳ"
+                                                   << "がっこう" << true << true << true;
+        QTest::newRow("both: digits and kana") << "１ばん"
+                                               << "1バン" << true << true << true;
 
         // The marks are read in the text as written, then each part is folded.
-        QTest::newRow("kana: alternative") << "りんご・林檎" << "リンゴ" << false << true << true;
-        QTest::newRow("kana: optional left out") << "[お]ちゃ" << "チャ" << false << true << true;
-        QTest::newRow("kana: optional typed") << "[お]ちゃ" << "オチャ" << false << true << true;
-        QTest::newRow("kana: whole text") << "[お]ちゃ" << "[オ]チャ" << false << true << true;
-        QTest::newRow("width: full-width brackets are text") << "［お］茶" << "お茶" << true << false << false;
-        QTest::newRow("width: full-width brackets typed as ASCII") << "［お］茶" << "[お]茶" << true << false << true;
-        QTest::newRow("width: half-width dot is text") << "ﾄﾑ･ｸﾙｰｽﾞ" << "トム" << true << false << false;
-        QTest::newRow("width: half-width dot matches the dot") << "ﾄﾑ･ｸﾙｰｽﾞ" << "トム・クルーズ" << true << false << true;
-        QTest::newRow("off: half-width dot") << "ﾄﾑ･ｸﾙｰｽﾞ" << "トム・クルーズ" << false << false << false;
-        QTest::newRow("width: half-width dot typed for a separator") << "a・b" << "a･b" << true << false << true;
-        QTest::newRow("off: half-width dot typed for a separator") << "a・b" << "a･b" << false << false << false;
-        QTest::newRow("width: optional full-width digit") << "[１]2" << "12" << true << false << true;
+        QTest::newRow("kana: alternative") << "りんご・林檎"
+                                           << "リンゴ" << false << true << true;
+        QTest::newRow("kana: optional left out") << "[お]ちゃ"
+                                                 << "チャ" << false << true << true;
+        QTest::newRow("kana: optional typed") << "[お]ちゃ"
+                                              << "オチャ" << false << true << true;
+        QTest::newRow("kana: whole text") << "[お]ちゃ"
+                                          << "[オ]チャ" << false << true << true;
+        QTest::newRow("width: full-width brackets are text") << "［お］茶"
+                                                             << "お茶" << true << false << false;
+        QTest::newRow("width: full-width brackets typed as ASCII") << "［お］茶"
+                                                                   << "[お]茶" << true << false << true;
+        QTest::newRow("width: half-width dot is text") << "ﾄﾑ･ｸﾙｰｽﾞ"
+                                                       << "トム" << true << false << false;
+        QTest::newRow("width: half-width dot matches the dot") << "ﾄﾑ･ｸﾙｰｽﾞ"
+                                                               << "トム・クルーズ" << true << false << true;
+        QTest::newRow("off: half-width dot") << "ﾄﾑ･ｸﾙｰｽﾞ"
+                                             << "トム・クルーズ" << false << false << false;
+        QTest::newRow("width: half-width dot typed for a separator") << "a・b"
+                                                                     << "a･b" << true << false << true;
+        QTest::newRow("off: half-width dot typed for a separator") << "a・b"
+                                                                   << "a･b" << false << false << false;
+        QTest::newRow("width: optional full-width digit") << "[１]2"
+                                                          << "12" << true << false << true;
     }
 
     void foldingDecidesWhichFormsAreEqual()
@@ -116,11 +153,15 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<bool>("right");
         // Ten half-width units fold to ten: one may differ.
-        QTest::newRow("one of ten") << "ｱｲｳｴｵｶｷｸｹｺ" << "アイウエオカキクケX" << true;
-        QTest::newRow("two of ten") << "ｱｲｳｴｵｶｷｸｹｺ" << "アイウエオカキクXX" << false;
+        QTest::newRow("one of ten") << "ｱｲｳｴｵｶｷｸｹｺ"
+                                    << "アイウエオカキクケX" << true;
+        QTest::newRow("two of ten") << "ｱｲｳｴｵｶｷｸｹｺ"
+                                    << "アイウエオカキクXX" << false;
         // Nine units with voiced marks fold to six: none may differ.
-        QTest::newRow("voiced marks fold away") << "ｶﾞｷﾞｸﾞｹﾞｺﾞｻﾞ" << "ガギグゲゴX" << false;
-        QTest::newRow("with an optional part") << "[ｱｲｳ]ｴｵｶｷｸｹｺ" << "あいうえおかきくけX" << true;
+        QTest::newRow("voiced marks fold away") << "ｶﾞｷﾞｸﾞｹﾞｺﾞｻﾞ"
+                                                << "ガギグゲゴX" << false;
+        QTest::newRow("with an optional part") << "[ｱｲｳ]ｴｵｶｷｸｹｺ"
+                                               << "あいうえおかきくけX" << true;
     }
 
     void toleranceCountsTheFoldedText()
@@ -156,8 +197,9 @@ private slots:
     // folding a part and folding an entry could differ.
     void foldedMatchingAgreesWithTheWrittenOutList()
     {
-        RandomUnits random(20240611, {"・", "・", "[", "[", "]", "カ", "か", "ｶ", "ヽ", "ゝ",
-                                      "1", "１", "A", "ａ", "ｰ", "ー", "･", "［", "😀"});
+        RandomUnits random(
+            20240611,
+            {"・", "・", "[", "[", "]", "カ", "か", "ｶ", "ヽ", "ゝ", "1", "１", "A", "ａ", "ｰ", "ー", "･", "［", "😀"});
         for (int round = 0; round < 3000; ++round) {
             QString expected = random.text(16);
             while (expected.count(u'[') > 6)

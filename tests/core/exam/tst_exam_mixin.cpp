@@ -30,8 +30,7 @@ QList<QuestionPtr> cards(int count)
 
 bool isCorrect(const QString& expected, const QString& input, bool allowError)
 {
-    return ExamMixin::isAnswerCorrect(*card(QStringLiteral("unused"), expected), input, false,
-                                      allowError);
+    return ExamMixin::isAnswerCorrect(*card(QStringLiteral("unused"), expected), input, false, allowError);
 }
 
 QString repeated(const QString& unit, int times)
@@ -41,7 +40,6 @@ QString repeated(const QString& unit, int times)
         text += unit;
     return text;
 }
-
 
 } // namespace
 
@@ -55,21 +53,17 @@ private slots:
         QTest::addColumn<QStringList>("list");
         QTest::newRow("plain") << "abc" << QStringList{"abc", "abc"};
         QTest::newRow("empty") << "" << QStringList{"", ""};
-        QTest::newRow("alternatives")
-            << "りんご・林檎" << QStringList{"りんご", "林檎", "りんご・林檎"};
+        QTest::newRow("alternatives") << "りんご・林檎" << QStringList{"りんご", "林檎", "りんご・林檎"};
         QTest::newRow("optional") << "[お]茶" << QStringList{"茶", "お茶", "[お]茶"};
-        QTest::newRow("two groups")
-            << "a[b]c[d]" << QStringList{"ac", "abc", "acd", "abcd", "a[b]c[d]"};
+        QTest::newRow("two groups") << "a[b]c[d]" << QStringList{"ac", "abc", "acd", "abcd", "a[b]c[d]"};
         QTest::newRow("never closed") << "ab[c" << QStringList{"ab", "abc", "ab[c"};
         QTest::newRow("stray closing") << "a]b" << QStringList{"a]b", "a]b"};
         QTest::newRow("bracket in group") << "a[b[c]d" << QStringList{"ad", "ab[cd", "a[b[c]d"};
         QTest::newRow("separator at end") << "a・" << QStringList{"a", "", "a・"};
-        QTest::newRow("groups per alternative")
-            << "[x]y・[z]" << QStringList{"y", "xy", "", "z", "[x]y・[z]"};
+        QTest::newRow("groups per alternative") << "[x]y・[z]" << QStringList{"y", "xy", "", "z", "[x]y・[z]"};
         // A separator inside an open group: what follows up to "]" goes to every entry
         // of the new alternative.
-        QTest::newRow("separator in group")
-            << "[お・ご]飯" << QStringList{"", "お", "ご飯", "[お・ご]飯"};
+        QTest::newRow("separator in group") << "[お・ご]飯" << QStringList{"", "お", "ご飯", "[お・ご]飯"};
         QTest::newRow("separator in group, bracket after")
             << "a[b・[c]d[e]" << QStringList{"a", "ab", "[cd", "[cde", "a[b・[c]d[e]"};
     }
@@ -90,8 +84,7 @@ private slots:
         QTest::newRow("15 groups") << repeated("a[b]", 15) << 32'769;
         QTest::newRow("16 groups") << repeated("a[b]", 16) << -1;
         QTest::newRow("60 groups") << repeated("a[b]", 60) << -1;
-        QTest::newRow("64 groups in two alternatives")
-            << repeated("[b]", 32) + "・" + repeated("[c]", 32) << -1;
+        QTest::newRow("64 groups in two alternatives") << repeated("[b]", 32) + "・" + repeated("[c]", 32) << -1;
         QTest::newRow("one very long entry") << repeated("a", 9 * 1024 * 1024) << -1;
     }
 
@@ -115,49 +108,78 @@ private slots:
         QTest::addColumn<bool>("allowError");
         QTest::addColumn<bool>("right");
 
-        QTest::newRow("leading blank") << "りんご" << " りんご" << false << false;
-        QTest::newRow("case") << "apple" << "Apple" << false << false;
-        QTest::newRow("full-width digits") << "12" << "１２" << false << false;
-        QTest::newRow("same digits") << "12" << "12" << false << true;
-        QTest::newRow("first alternative") << "りんご・林檎" << "りんご" << false << true;
-        QTest::newRow("second alternative") << "りんご・林檎" << "林檎" << false << true;
-        QTest::newRow("whole text") << "りんご・林檎" << "りんご・林檎" << false << true;
-        QTest::newRow("separator alone left over") << "りんご・林檎" << "りんご・" << false << false;
-        QTest::newRow("optional left out") << "[お]茶" << "茶" << false << true;
-        QTest::newRow("optional typed") << "[お]茶" << "お茶" << false << true;
-        QTest::newRow("optional with brackets") << "[お]茶" << "[お]茶" << false << true;
-        QTest::newRow("optional alone") << "[お]茶" << "お" << false << false;
-        QTest::newRow("separator at end, empty") << "a・" << "" << false << true;
-        QTest::newRow("separator at start, empty") << "・a" << "" << false << true;
-        QTest::newRow("two separators, empty") << "a・・b" << "" << false << true;
-        QTest::newRow("no separator, empty") << "ab" << "" << false << false;
-        QTest::newRow("one off, exact required") << "abcdefghij" << "abcdefghiX" << false << false;
+        QTest::newRow("leading blank") << "りんご"
+                                       << " りんご" << false << false;
+        QTest::newRow("case") << "apple"
+                              << "Apple" << false << false;
+        QTest::newRow("full-width digits") << "12"
+                                           << "１２" << false << false;
+        QTest::newRow("same digits") << "12"
+                                     << "12" << false << true;
+        QTest::newRow("first alternative") << "りんご・林檎"
+                                           << "りんご" << false << true;
+        QTest::newRow("second alternative") << "りんご・林檎"
+                                            << "林檎" << false << true;
+        QTest::newRow("whole text") << "りんご・林檎"
+                                    << "りんご・林檎" << false << true;
+        QTest::newRow("separator alone left over") << "りんご・林檎"
+                                                   << "りんご・" << false << false;
+        QTest::newRow("optional left out") << "[お]茶"
+                                           << "茶" << false << true;
+        QTest::newRow("optional typed") << "[お]茶"
+                                        << "お茶" << false << true;
+        QTest::newRow("optional with brackets") << "[お]茶"
+                                                << "[お]茶" << false << true;
+        QTest::newRow("optional alone") << "[お]茶"
+                                        << "お" << false << false;
+        QTest::newRow("separator at end, empty") << "a・"
+                                                 << "" << false << true;
+        QTest::newRow("separator at start, empty") << "・a"
+                                                   << "" << false << true;
+        QTest::newRow("two separators, empty") << "a・・b"
+                                               << "" << false << true;
+        QTest::newRow("no separator, empty") << "ab"
+                                             << "" << false << false;
+        QTest::newRow("one off, exact required") << "abcdefghij"
+                                                 << "abcdefghiX" << false << false;
 
-        QTest::newRow("10: last changed") << "abcdefghij" << "abcdefghiX" << true << true;
-        QTest::newRow("10: last dropped") << "abcdefghij" << "abcdefghi" << true << true;
-        QTest::newRow("10: one added") << "abcdefghij" << "abcdefghijk" << true << true;
-        QTest::newRow("10: first changed") << "abcdefghij" << "Xbcdefghij" << true << true;
-        QTest::newRow("10: two changed") << "abcdefghij" << "abcdefghXY" << true << false;
-        QTest::newRow("10: shifted by one") << "abcdefghij" << "xabcdefghij" << true << false;
-        QTest::newRow("9: none allowed") << "abcdefghi" << "abcdefghX" << true << false;
-        QTest::newRow("20: two allowed")
-            << "abcdefghijklmnopqrst" << "XbcdefghijklmnopqrsY" << true << true;
-        QTest::newRow("20: three too many")
-            << "abcdefghijklmnopqrst" << "XbcdefghiZklmnopqrsY" << true << false;
-        QTest::newRow("empty input, non-empty entries") << "abc・de" << "" << true << false;
-        QTest::newRow("empty input, empty entry") << "a・" << "" << true << true;
-        QTest::newRow("short optional gains nothing") << "[お]茶" << "X茶" << true << false;
-        QTest::newRow("short optional still exact") << "[お]茶" << "お茶" << true << true;
+        QTest::newRow("10: last changed") << "abcdefghij"
+                                          << "abcdefghiX" << true << true;
+        QTest::newRow("10: last dropped") << "abcdefghij"
+                                          << "abcdefghi" << true << true;
+        QTest::newRow("10: one added") << "abcdefghij"
+                                       << "abcdefghijk" << true << true;
+        QTest::newRow("10: first changed") << "abcdefghij"
+                                           << "Xbcdefghij" << true << true;
+        QTest::newRow("10: two changed") << "abcdefghij"
+                                         << "abcdefghXY" << true << false;
+        QTest::newRow("10: shifted by one") << "abcdefghij"
+                                            << "xabcdefghij" << true << false;
+        QTest::newRow("9: none allowed") << "abcdefghi"
+                                         << "abcdefghX" << true << false;
+        QTest::newRow("20: two allowed") << "abcdefghijklmnopqrst"
+                                         << "XbcdefghijklmnopqrsY" << true << true;
+        QTest::newRow("20: three too many") << "abcdefghijklmnopqrst"
+                                            << "XbcdefghiZklmnopqrsY" << true << false;
+        QTest::newRow("empty input, non-empty entries") << "abc・de"
+                                                        << "" << true << false;
+        QTest::newRow("empty input, empty entry") << "a・"
+                                                  << "" << true << true;
+        QTest::newRow("short optional gains nothing") << "[お]茶"
+                                                      << "X茶" << true << false;
+        QTest::newRow("short optional still exact") << "[お]茶"
+                                                    << "お茶" << true << true;
         // Each entry is judged by its own length: the 10-unit entry allows one change,
         // the 9-unit one none.
-        QTest::newRow("optional, long entry") << "[x]abcdefghi" << "Yabcdefghi" << true << true;
-        QTest::newRow("optional, short entry") << "[x]abcdefghi" << "abcdefghY" << true << false;
-        QTest::newRow("whole text within error")
-            << "[ab]cdefgh" << "[ab]cdefgX" << true << true;
+        QTest::newRow("optional, long entry") << "[x]abcdefghi"
+                                              << "Yabcdefghi" << true << true;
+        QTest::newRow("optional, short entry") << "[x]abcdefghi"
+                                               << "abcdefghY" << true << false;
+        QTest::newRow("whole text within error") << "[ab]cdefgh"
+                                                 << "[ab]cdefgX" << true << true;
         const QString highHalf(QChar(0xD83D));
         QTest::newRow("surrogate pair, high half only") << "😀" << highHalf << false << false;
-        QTest::newRow("surrogate pair counts two units")
-            << "😀abcdefgh" << highHalf + "Xabcdefgh" << true << true;
+        QTest::newRow("surrogate pair counts two units") << "😀abcdefgh" << highHalf + "Xabcdefgh" << true << true;
         QTest::newRow("surrogate half dropped shifts the rest")
             << "😀abcdefgh" << highHalf + "abcdefgh" << true << false;
     }

@@ -48,14 +48,13 @@ int editDistance(const QString& a, const QString& b)
         row[0] = int(i);
         for (qsizetype j = 1; j <= b.size(); ++j) {
             const int above = row[std::size_t(j)];
-            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1,
-                                            diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            row[std::size_t(j)]
+                = std::min({above + 1, row[std::size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
             diagonal = above;
         }
     }
     return row.back();
 }
-
 
 // The characters of a text as the answer view counts them: grapheme clusters.
 QStringList charactersOf(const QString& text)
@@ -86,7 +85,8 @@ struct Nearness {
 Nearness nearness(const QString& entry, const QString& input, AnswerFolding folding)
 {
     const QStringList a = charactersOf(entry), b = charactersOf(input);
-    std::vector<std::vector<Nearness>> table(std::size_t(a.size()) + 1, std::vector<Nearness>(std::size_t(b.size()) + 1));
+    std::vector<std::vector<Nearness>> table(std::size_t(a.size()) + 1,
+                                             std::vector<Nearness>(std::size_t(b.size()) + 1));
     for (qsizetype i = 0; i <= a.size(); ++i) {
         for (qsizetype j = 0; j <= b.size(); ++j) {
             Nearness& cell = table[std::size_t(i)][std::size_t(j)];
@@ -96,8 +96,10 @@ Nearness nearness(const QString& entry, const QString& input, AnswerFolding fold
             }
             const bool equal = folding.apply(a[i - 1]) == folding.apply(b[j - 1]);
             const Nearness diagonal = table[std::size_t(i - 1)][std::size_t(j - 1)];
-            cell = equal ? Nearness{diagonal.differences, diagonal.same + 1} : Nearness{diagonal.differences + 1, diagonal.same};
-            for (Nearness other : {table[std::size_t(i - 1)][std::size_t(j)], table[std::size_t(i)][std::size_t(j - 1)]}) {
+            cell = equal ? Nearness{diagonal.differences, diagonal.same + 1}
+                         : Nearness{diagonal.differences + 1, diagonal.same};
+            for (Nearness other :
+                 {table[std::size_t(i - 1)][std::size_t(j)], table[std::size_t(i)][std::size_t(j - 1)]}) {
                 ++other.differences;
                 if (other.nearerThan(cell))
                     cell = other;
@@ -152,49 +154,65 @@ private slots:
         QTest::addColumn<int>("differences");
         QTest::addColumn<QString>("segments");
 
-        QTest::newRow("kana changed") << "りんご" << "りんこ" << false << false << "りんご" << 1 << "=りん ~ご>こ";
-        QTest::newRow("kanji left out") << "林檎" << "林" << false << false << "林檎" << 1 << "=林 -檎";
-        QTest::newRow("kanji added") << "東京" << "東京都" << false << false << "東京" << 1 << "=東京 +都";
+        QTest::newRow("kana changed") << "りんご"
+                                      << "りんこ" << false << false << "りんご" << 1 << "=りん ~ご>こ";
+        QTest::newRow("kanji left out") << "林檎"
+                                        << "林" << false << false << "林檎" << 1 << "=林 -檎";
+        QTest::newRow("kanji added") << "東京"
+                                     << "東京都" << false << false << "東京" << 1 << "=東京 +都";
         QTest::newRow("one inserted near the start")
-            << "abcdefghij" << "xabcdefghij" << false << false << "abcdefghij" << 1 << "+x =abcdefghij";
-        QTest::newRow("nothing typed") << "りんご" << "" << false << false << "りんご" << 3 << "-りんご";
-        QTest::newRow("right answer") << "りんご" << "りんご" << false << false << "りんご" << 0 << "=りんご";
+            << "abcdefghij"
+            << "xabcdefghij" << false << false << "abcdefghij" << 1 << "+x =abcdefghij";
+        QTest::newRow("nothing typed") << "りんご"
+                                       << "" << false << false << "りんご" << 3 << "-りんご";
+        QTest::newRow("right answer") << "りんご"
+                                      << "りんご" << false << false << "りんご" << 0 << "=りんご";
 
         // A surrogate pair, an emoji with its skin tone and a kana with a combining voiced
         // mark are one character each.
-        QTest::newRow("emoji changed") << "😀🍎" << "😀🍏" << false << false << "😀🍎" << 1 << "=😀 ~🍎>🍏";
-        QTest::newRow("emoji left out") << "a😀b" << "ab" << false << false << "a😀b" << 1 << "=a -😀 =b";
-        QTest::newRow("skin tone") << "👍🏽OK" << "👍OK" << false << false << "👍🏽OK" << 1 << "~👍🏽>👍 =OK";
-        QTest::newRow("combining voiced mark")
-            << "か\u3099き" << "かき" << false << false << "か\u3099き" << 1 << "~か\u3099>か =き";
+        QTest::newRow("emoji changed") << "😀🍎"
+                                       << "😀🍏" << false << false << "😀🍎" << 1 << "=😀 ~🍎>🍏";
+        QTest::newRow("emoji left out") << "a😀b"
+                                        << "ab" << false << false << "a😀b" << 1 << "=a -😀 =b";
+        QTest::newRow("skin tone") << "👍🏽OK"
+                                   << "👍OK" << false << false << "👍🏽OK" << 1 << "~👍🏽>👍 =OK";
+        QTest::newRow("combining voiced mark") << "か\u3099き"
+                                               << "かき" << false << false << "か\u3099き" << 1 << "~か\u3099>か =き";
 
-        QTest::newRow("optional part left out")
-            << "[お]茶" << "茶わ" << false << false << "茶" << 1 << "=茶 +わ";
-        QTest::newRow("optional part typed wrong")
-            << "[お]茶" << "お茶わ" << false << false << "お茶" << 1 << "=お茶 +わ";
+        QTest::newRow("optional part left out") << "[お]茶"
+                                                << "茶わ" << false << false << "茶" << 1 << "=茶 +わ";
+        QTest::newRow("optional part typed wrong") << "[お]茶"
+                                                   << "お茶わ" << false << false << "お茶" << 1 << "=お茶 +わ";
         QTest::newRow("middle of two optional parts")
-            << "[ご]飯[を食べる]" << "ご飯食べる" << false << false << "ご飯を食べる" << 1 << "=ご飯 -を =食べる";
-        QTest::newRow("extra character or changed optional part")
-            << "[お]茶" << "x茶" << false << false << "茶" << 1 << "+x =茶";
+            << "[ご]飯[を食べる]"
+            << "ご飯食べる" << false << false << "ご飯を食べる" << 1 << "=ご飯 -を =食べる";
+        QTest::newRow("extra character or changed optional part") << "[お]茶"
+                                                                  << "x茶" << false << false << "茶" << 1 << "+x =茶";
         QTest::newRow("all optional parts passed over")
-            << "[とても]大きい[です]" << "大きいい" << false << false << "大きい" << 1 << "=大きい +い";
+            << "[とても]大きい[です]"
+            << "大きいい" << false << false << "大きい" << 1 << "=大きい +い";
 
-        QTest::newRow("nearest of three alternatives")
-            << "cat・dog・bird" << "dot" << false << false << "dog" << 1 << "=do ~g>t";
-        QTest::newRow("last alternative")
-            << "りんご・林檎・アップル" << "アップノレ" << false << false << "アップル" << 2 << "=アップ ~ル>ノ +レ";
-        QTest::newRow("earliest of equally near alternatives")
-            << "ab・ac" << "a" << false << false << "ab" << 1 << "=a -b";
-        QTest::newRow("alternative with optional part")
-            << "りんご・[お]茶" << "お茶" << false << false << "お茶" << 0 << "=お茶";
-        QTest::newRow("whole text nearest") << "a・b" << "a・b" << false << false << "a・b" << 0 << "=a・b";
+        QTest::newRow("nearest of three alternatives") << "cat・dog・bird"
+                                                       << "dot" << false << false << "dog" << 1 << "=do ~g>t";
+        QTest::newRow("last alternative") << "りんご・林檎・アップル"
+                                          << "アップノレ" << false << false << "アップル" << 2 << "=アップ ~ル>ノ +レ";
+        QTest::newRow("earliest of equally near alternatives") << "ab・ac"
+                                                               << "a" << false << false << "ab" << 1 << "=a -b";
+        QTest::newRow("alternative with optional part") << "りんご・[お]茶"
+                                                        << "お茶" << false << false << "お茶" << 0 << "=お茶";
+        QTest::newRow("whole text nearest") << "a・b"
+                                            << "a・b" << false << false << "a・b" << 0 << "=a・b";
 
-        QTest::newRow("kana folded") << "リンゴ" << "りんこ" << false << true << "リンゴ" << 1 << "=リン ~ゴ>こ";
-        QTest::newRow("kana not folded") << "リンゴ" << "りんご" << false << false << "リンゴ" << 3 << "~リンゴ>りんご";
-        QTest::newRow("width folded") << "ｶﾀｶﾅ" << "カタカナ" << true << false << "ｶﾀｶﾅ" << 0 << "=ｶﾀｶﾅ";
-        QTest::newRow("half-width voiced kana is one") << "ｶﾞｽ" << "ガス" << true << false << "ｶﾞｽ" << 0 << "=ｶﾞｽ";
-        QTest::newRow("kana folding picks the alternative")
-            << "林檎・リンゴ" << "りんご" << false << true << "リンゴ" << 0 << "=リンゴ";
+        QTest::newRow("kana folded") << "リンゴ"
+                                     << "りんこ" << false << true << "リンゴ" << 1 << "=リン ~ゴ>こ";
+        QTest::newRow("kana not folded") << "リンゴ"
+                                         << "りんご" << false << false << "リンゴ" << 3 << "~リンゴ>りんご";
+        QTest::newRow("width folded") << "ｶﾀｶﾅ"
+                                      << "カタカナ" << true << false << "ｶﾀｶﾅ" << 0 << "=ｶﾀｶﾅ";
+        QTest::newRow("half-width voiced kana is one") << "ｶﾞｽ"
+                                                       << "ガス" << true << false << "ｶﾞｽ" << 0 << "=ｶﾞｽ";
+        QTest::newRow("kana folding picks the alternative") << "林檎・リンゴ"
+                                                            << "りんご" << false << true << "リンゴ" << 0 << "=リンゴ";
     }
 
     void linesUpTheNearestAnswer()
@@ -263,13 +281,27 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("differences");
         QTest::addColumn<QString>("segments");
-        QTest::newRow("optional part kept, change before") << "ac[a" << "]a" << "aca" << 2 << "~a>] -c =a";
-        QTest::newRow("optional part kept, left out first") << "[c]][c]" << "c" << "]c" << 1 << "-] =c";
-        QTest::newRow("optional parts kept in a run") << "aa][a" << "cba" << "aa]a" << 3 << "~aa>cb -] =a";
-        QTest::newRow("open group to the end") << "[cbb" << "bc[" << "cbb" << 3 << "-c =b ~b>c +[";
-        QTest::newRow("extra typed after the run") << "・a" << "abca" << "a" << 3 << "=a +bca";
-        QTest::newRow("empty entry, all typed extra") << "[b]・]" << "ca" << "" << 2 << "+ca";
-        QTest::newRow("optional part passed over, extra at the end") << "ab[a]" << "[]c" << "ab" << 3 << "~ab>[] +c";
+        QTest::newRow("optional part kept, change before") << "ac[a"
+                                                           << "]a"
+                                                           << "aca" << 2 << "~a>] -c =a";
+        QTest::newRow("optional part kept, left out first") << "[c]][c]"
+                                                            << "c"
+                                                            << "]c" << 1 << "-] =c";
+        QTest::newRow("optional parts kept in a run") << "aa][a"
+                                                      << "cba"
+                                                      << "aa]a" << 3 << "~aa>cb -] =a";
+        QTest::newRow("open group to the end") << "[cbb"
+                                               << "bc["
+                                               << "cbb" << 3 << "-c =b ~b>c +[";
+        QTest::newRow("extra typed after the run") << "・a"
+                                                   << "abca"
+                                                   << "a" << 3 << "=a +bca";
+        QTest::newRow("empty entry, all typed extra") << "[b]・]"
+                                                      << "ca"
+                                                      << "" << 2 << "+ca";
+        QTest::newRow("optional part passed over, extra at the end") << "ab[a]"
+                                                                     << "[]c"
+                                                                     << "ab" << 3 << "~ab>[] +c";
     }
 
     void placesTiedMarksAsBefore()
@@ -325,9 +357,10 @@ private slots:
             }
             const auto sameEntry = [&](const std::pair<QString, int>& entry) {
                 return entry.second == bestAlternative && entry.first == found.answer
-                       && nearness(entry.first, input, folding) == *best;
+                    && nearness(entry.first, input, folding) == *best;
             };
-            QVERIFY2(std::any_of(entries.begin(), entries.end(), sameEntry), qPrintable(context + " -> " + found.answer));
+            QVERIFY2(std::any_of(entries.begin(), entries.end(), sameEntry),
+                     qPrintable(context + " -> " + found.answer));
             QCOMPARE(found.differences, best->differences);
 
             Nearness marked;
@@ -345,8 +378,8 @@ private slots:
                         const bool equal = folding.apply(expectedCharacters[i]) == folding.apply(typedCharacters[i]);
                         QVERIFY2(equal == (segment.kind == AnswerSegment::Kind::same), qPrintable(context));
                     }
-                    (segment.kind == AnswerSegment::Kind::same ? marked.same : marked.differences) +=
-                        int(expectedCharacters.size());
+                    (segment.kind == AnswerSegment::Kind::same ? marked.same : marked.differences)
+                        += int(expectedCharacters.size());
                     break;
                 case AnswerSegment::Kind::missing:
                     QVERIFY(segment.typed.isEmpty());

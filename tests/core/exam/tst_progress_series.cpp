@@ -71,9 +71,9 @@ private slots:
         QTest::newRow("two modes share one axis, full first")
             << std::vector<Run>{run(TestMode::lives, 2, 5), run(TestMode::full, 3, 9), run(TestMode::full, 1, 8)}
             << "full:0=80 2=90 | lives:1=50";
-        QTest::newRow("all three modes")
-            << std::vector<Run>{run(TestMode::practice, 1, 1), run(TestMode::lives, 2, 2), run(TestMode::full, 3, 3)}
-            << "full:2=30 | lives:1=20 | practice:0=10";
+        QTest::newRow("all three modes") << std::vector<Run>{run(TestMode::practice, 1, 1), run(TestMode::lives, 2, 2),
+                                                             run(TestMode::full, 3, 3)}
+                                         << "full:2=30 | lives:1=20 | practice:0=10";
         QTest::newRow("the same instant keeps the given order")
             << std::vector<Run>{run(TestMode::full, 4, 1), run(TestMode::full, 4, 2)} << "full:0=10 1=20";
         QTest::newRow("percent truncated as the result page does")
@@ -93,8 +93,8 @@ private slots:
 
     void theAxisSpansTheFirstToTheLastRun()
     {
-        const ProgressSeries series({run(TestMode::lives, 20, 1), run(TestMode::full, 50, 1), run(TestMode::full, 10, 1),
-                                     run(TestMode::full, 5, 0, 0)});
+        const ProgressSeries series({run(TestMode::lives, 20, 1), run(TestMode::full, 50, 1),
+                                     run(TestMode::full, 10, 1), run(TestMode::full, 5, 0, 0)});
         QCOMPARE(series.runCount(), 3);
         QCOMPARE(series.firstTime(), minute(10));
         QCOMPARE(series.lastTime(), minute(50));
@@ -154,7 +154,7 @@ private slots:
     {
         QFETCH(int, count);
         QFETCH(int, budget);
-        const int lowAt = count / 3 * 2;      // a full run (even)
+        const int lowAt = count / 3 * 2; // a full run (even)
         const int highAt = count / 2 + 1 - (count / 2 + 1) % 2; // a full run near the middle
         const ProgressSeries series(manyRuns(count, lowAt, highAt));
         const std::vector<ProgressSeries::Line> reduced = series.reduced(budget);

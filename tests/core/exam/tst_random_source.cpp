@@ -10,7 +10,6 @@
 using namespace rembrix;
 using rembrix::testing::chiSquare;
 
-
 class RandomSourceTest : public QObject {
     Q_OBJECT
 
@@ -28,8 +27,7 @@ private slots:
                     // A word that is never refused ends any redraw.
                     return calls++ == 0 ? std::uint8_t(first) : std::uint8_t(255);
                 };
-                const auto value =
-                    RandomSource::uniformBelow<std::uint8_t, std::uint16_t>(std::uint8_t(bound), word);
+                const auto value = RandomSource::uniformBelow<std::uint8_t, std::uint16_t>(std::uint8_t(bound), word);
                 QVERIFY(value < bound);
                 if (calls == 1)
                     ++acceptedWords[value];

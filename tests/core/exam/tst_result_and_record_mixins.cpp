@@ -66,9 +66,8 @@ private slots:
 
     void recordsAreSplitByModeInInputOrder()
     {
-        const QList<RecordPtr> records{recordOfMode(1), recordOfMode(0), recordOfMode(2),
-                                       recordOfMode(1), recordOfMode(7), recordOfMode(-1),
-                                       recordOfMode(1), recordOfMode(0)};
+        const QList<RecordPtr> records{recordOfMode(1), recordOfMode(0),  recordOfMode(2), recordOfMode(1),
+                                       recordOfMode(7), recordOfMode(-1), recordOfMode(1), recordOfMode(0)};
         const RecordMixin::RecordsByMode grouping = RecordMixin::sortRecordsByType(records);
         QCOMPARE(grouping.full, (QList<RecordPtr>{records[0], records[3], records[6]}));
         QCOMPARE(grouping.lives, (QList<RecordPtr>{records[1], records[7]}));
@@ -93,8 +92,7 @@ private slots:
         QTest::newRow("noon") << day << QTime(12, 0, 59) << "24.03.05 12:00";
         QTest::newRow("morning") << day << QTime(9, 15) << "24.03.05 09:15";
         QTest::newRow("evening") << day << QTime(21, 15) << "24.03.05 21:15";
-        QTest::newRow("last minute of the year")
-            << QDate(1999, 12, 31) << QTime(23, 59) << "99.12.31 23:59";
+        QTest::newRow("last minute of the year") << QDate(1999, 12, 31) << QTime(23, 59) << "99.12.31 23:59";
         QTest::newRow("ten o'clock") << QDate(2031, 10, 9) << QTime(22, 45) << "31.10.09 22:45";
     }
 

@@ -98,12 +98,11 @@ private slots:
         QTest::newRow("full, 3 of 10 missed")
             << int(TestMode::full) << Script{1, -2, 3, 4, -5, 6, 7, 8, -9, 10}
             << QStringList{"q1", "q10", "q3", "q4", "q6", "q7", "q8"} << QStringList{"q2", "q5", "q9"};
-        QTest::newRow("full, one card right") << int(TestMode::full) << Script{4} << QStringList{"q4"}
-                                              << QStringList{};
+        QTest::newRow("full, one card right") << int(TestMode::full) << Script{4} << QStringList{"q4"} << QStringList{};
         // 12 answers over 3 cards: each card at most once per set, card 1 in both.
         QTest::newRow("lives, cards drawn again")
-            << int(TestMode::lives) << Script{1, 2, 3, -1, 2, 3, -2, 1, 3, -3, 1, -2}
-            << QStringList{"q1", "q2", "q3"} << QStringList{"q1", "q2", "q3"};
+            << int(TestMode::lives) << Script{1, 2, 3, -1, 2, 3, -2, 1, 3, -3, 1, -2} << QStringList{"q1", "q2", "q3"}
+            << QStringList{"q1", "q2", "q3"};
         QTest::newRow("lives, one card right and missed")
             << int(TestMode::lives) << Script{1, -1, -1, -1, -1} << QStringList{"q1"} << QStringList{"q1"};
     }
@@ -153,8 +152,8 @@ private slots:
         Library unavailable([] { return QString(); }, "default");
         Library& library = storeAvailable ? *library_ : unavailable;
 
-        QVERIFY(!await(ExamResultMixin::saveResult(answersOf({1, 2}), withTest ? test_ : nullptr,
-                                                   TestMode::full, library)));
+        QVERIFY(!await(
+            ExamResultMixin::saveResult(answersOf({1, 2}), withTest ? test_ : nullptr, TestMode::full, library)));
         QVERIFY(storedRecords().isEmpty());
     }
 
