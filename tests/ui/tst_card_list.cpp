@@ -1,5 +1,6 @@
 // The card list of the selected test in a real window over a library of its own: editing cards
 // and their images, searching, deleting, dropping edits and starting a test.
+#include "../core/support/flag_rows.h"
 #include "app_setup.h"
 #include "fake_image_picker.h"
 #include "support/home_fixture.h"
@@ -276,9 +277,7 @@ private slots:
 
     void aDeletedImageLeavesItsFileOnlyWithTheSave_data()
     {
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("saved") << true;
-        QTest::newRow("dropped") << false;
+        addFlagRows("saved", {{"saved", true}, {"dropped", false}});
     }
 
     // Until the edit is saved the stored card still has its image: dropping the edit brings

@@ -1,5 +1,6 @@
 // Cards in from a file and out to one: the import's choices and its all-or-nothing write over a
 // real store, and the import as a user goes through it in the window.
+#include "../core/support/flag_rows.h"
 #include "card_export_model.h"
 #include "card_import_model.h"
 #include "fake_alert_presenter.h"
@@ -414,10 +415,7 @@ private slots:
     // export into a folder that is not there shows why in the error dialog.
     void anExportInTheWindowTellsWhereTheCardsWent_data()
     {
-        QTest::addColumn<bool>("folderExists");
-
-        QTest::newRow("written") << true;
-        QTest::newRow("folder missing") << false;
+        addFlagRows("folderExists", {{"written", true}, {"folder missing", false}});
     }
 
     void anExportInTheWindowTellsWhereTheCardsWent()

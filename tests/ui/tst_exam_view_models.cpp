@@ -1,5 +1,6 @@
 // The test page's and the result page's states without a window: drawing, checking, misses,
 // the tracker, pause and the ways out, the score and the saving of a run, over a real store.
+#include "../core/support/flag_rows.h"
 #include "../core/support/await.h"
 
 #include "fake_alert_presenter.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 
 using namespace rembrix;
+using rembrix::testing::addFlagRows;
 using rembrix::testing::await;
 using rembrix::testing::FakeAlertPresenter;
 using rembrix::testing::FakeNavigator;
@@ -621,9 +623,7 @@ private slots:
 
     void missedCardsAreListedOnceWithTheirLastAnswer_data()
     {
-        QTest::addColumn<bool>("flipTerms");
-        QTest::newRow("as written") << false;
-        QTest::newRow("flipped") << true;
+        addFlagRows("flipTerms", {{"as written", false}, {"flipped", true}});
     }
 
     void missedCardsAreListedOnceWithTheirLastAnswer()

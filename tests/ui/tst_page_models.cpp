@@ -1,5 +1,6 @@
 // The page view models without a window: the listing's reordering and highlight, the card
 // list's order and search, and what a failed write leaves behind.
+#include "../core/support/flag_rows.h"
 #include "../core/support/add_tests.h"
 #include "fake_alert_presenter.h"
 #include "fake_navigator.h"
@@ -129,9 +130,7 @@ private slots:
 
     void choosingWhileTheCardsAreEditedAsksFirst_data()
     {
-        QTest::addColumn<bool>("confirms");
-        QTest::newRow("続く") << true;
-        QTest::newRow("キャンセル") << false;
+        addFlagRows("confirms", {{"続く", true}, {"キャンセル", false}});
     }
 
     void choosingWhileTheCardsAreEditedAsksFirst()

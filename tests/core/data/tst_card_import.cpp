@@ -1,3 +1,4 @@
+#include "../support/flag_rows.h"
 #include "../support/await.h"
 #include "../support/titles.h"
 #include "../support/capture_stdout.h"
@@ -23,6 +24,7 @@
 #include <thread>
 
 using namespace rembrix;
+using rembrix::testing::addFlagRows;
 using rembrix::testing::await;
 using rembrix::testing::captureStdout;
 using rembrix::testing::contentsOf;
@@ -236,10 +238,7 @@ private slots:
     // as they were.
     void aFailureAfterSomeCardsWereWrittenWritesNothing_data()
     {
-        QTest::addColumn<bool>("intoStoredTest");
-
-        QTest::newRow("new test") << false;
-        QTest::newRow("stored test") << true;
+        addFlagRows("intoStoredTest", {{"new test", false}, {"stored test", true}});
     }
 
     void aFailureAfterSomeCardsWereWrittenWritesNothing()

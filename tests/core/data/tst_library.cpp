@@ -1,3 +1,4 @@
+#include "../support/flag_rows.h"
 #include "../support/await.h"
 #include "../support/titles.h"
 #include "../support/capture_stdout.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 
 using namespace rembrix;
+using rembrix::testing::addFlagRows;
 using rembrix::testing::await;
 using rembrix::testing::captureStdout;
 
@@ -318,9 +320,7 @@ private slots:
     // back whole, and saving that again does what the first save would have done.
     void aCardSaveDeletesWhatItsEditLetGoOnlyOnceWritten_data()
     {
-        QTest::addColumn<bool>("writable");
-        QTest::newRow("written") << true;
-        QTest::newRow("not written, then tried again") << false;
+        addFlagRows("writable", {{"written", true}, {"not written, then tried again", false}});
     }
 
     void aCardSaveDeletesWhatItsEditLetGoOnlyOnceWritten()
