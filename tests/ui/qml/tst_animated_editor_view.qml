@@ -84,14 +84,16 @@ Item {
             verify(controls.x < 0, "no slide in")
             verify(contentX(row) > 0, "the content waits for the slide")
             tryCompare(controls, "x", 0, Theme.editorSwitchDuration + 1000)
-            verify(Date.now() - entered >= Theme.editorSwitchDuration - 20)
+            // The animation clock starts at the last frame, which may lie a frame or more before
+            // the change: half the duration still tells a slide from a jump.
+            verify(Date.now() - entered >= Theme.editorSwitchDuration / 2)
 
             row.inEditMode = false
             const left = Date.now()
             verify(controls.visible, "controls vanished instead of sliding out")
             tryVerify(() => controls.x < 0, 500)
             tryVerify(() => !controls.visible, Theme.editorSwitchDuration + 1000)
-            verify(Date.now() - left >= Theme.editorSwitchDuration - 20)
+            verify(Date.now() - left >= Theme.editorSwitchDuration / 2)
             compare(contentX(row), 0)
         }
 
