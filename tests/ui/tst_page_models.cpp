@@ -259,6 +259,44 @@ private slots:
         QCOMPARE(test->getOrderedQuestions().front()->question(), u"uno"_qs);
     }
 
+    // Leaving the list while its save runs builds the list anew from the store: a save that
+    // then fails cannot give its edit back, or its deletion would strike a card shown again.
+    void aCardWriteFailingAfterTheListWasLeftTakesNoCardWithIt()
+    {
+        addTests({"a"});
+        TestPtr test = state().allTests().at(0);
+        auto kept = std::make_shared<Question>(u"1"_qs, QStringList(), 0, u"one"_qs);
+        auto doomed = std::make_shared<Question>(u"2"_qs, QStringList(), 1, u"two"_qs);
+        QVERIFY(awaitResult(state().library().upsertQuestions({kept, doomed}, test)));
+        state().setSelectedTest(test);
+        TestHomeSubpageModel model;
+        FakeNavigator pages({u"test_detail/home"_qs});
+        library->start(model, &alerts, &pages);
+        model.toggleEditing();
+        model.deleteQuestion(1);
+        model.setQuestionText(0, unstorableTitle());
+
+        QSignalSpy saved(&model, &TestHomeSubpageModel::saveFinished);
+        model.toggleEditing();
+        QVERIFY(model.busy());
+        model.navigateWithEditConfirmation(u"test_detail/stats"_qs);
+        QTRY_COMPARE(saved.count(), 1);
+        QVERIFY(!saved.first().first().toBool());
+        QVERIFY(alerts.calls.back().errorType == ErrorType::save);
+        QVERIFY(!model.isEditing());
+        QVERIFY(model.deletedQuestions().isEmpty());
+        QCOMPARE(model.questions()->rowCount(), 2);
+
+        // The next edit saved keeps both cards.
+        model.toggleEditing();
+        model.setQuestionText(0, u"uno"_qs);
+        model.toggleEditing();
+        QTRY_COMPARE(saved.count(), 2);
+        QVERIFY(saved.last().first().toBool());
+        QCOMPARE(test->questions().size(), 2);
+        QCOMPARE(test->getOrderedQuestions().front()->question(), u"uno"_qs);
+    }
+
     void aRowDraggedWhileTheListSavesIsRefused()
     {
         addTests({"a", "b", "c"});

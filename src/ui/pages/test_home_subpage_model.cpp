@@ -108,6 +108,7 @@ QList<QuestionEntry> TestHomeSubpageModel::entriesOfTest() const
 void TestHomeSubpageModel::showStoredCards()
 {
     questions_.resetEntries(entriesOfTest());
+    ++storedCardsShown_;
     refreshCanStart();
 }
 
@@ -295,20 +296,24 @@ void TestHomeSubpageModel::_validateChanges()
     setBusy(true);
     const QPointer<TestHomeSubpageModel> self(this);
     const QPointer<QObject> dialogs = alerts();
-    whenFinishedEvenIfGone(saved, [self, dialogs](Library::CardSaveResult result) {
+    whenFinishedEvenIfGone(saved, [self, dialogs, shown = storedCardsShown_](Library::CardSaveResult result) {
         if (result.outcome != Library::CardSave::saved)
             showErrorDialogOn(dialogs, ErrorType::save);
         if (self)
-            self->finishSave(std::move(result));
+            self->finishSave(std::move(result), shown);
         else
             result.unsaved.drop(); // no card was stored with its copies, and no editor is left to try again
     });
 }
 
-void TestHomeSubpageModel::finishSave(Library::CardSaveResult result)
+void TestHomeSubpageModel::finishSave(Library::CardSaveResult result, std::uint64_t shownAtSave)
 {
     setBusy(false);
-    if (result.outcome == Library::CardSave::notWritten) {
+    if (result.outcome == Library::CardSave::notWritten && storedCardsShown_ != shownAtSave) {
+        // The user left the list meanwhile and it was built anew from the store: its cards are
+        // not the ones the edit was made on, and its deletions would strike cards on screen.
+        result.unsaved.drop();
+    } else if (result.outcome == Library::CardSave::notWritten) {
         // Nothing was written: the edit comes back as it was, to be tried again or dropped.
         // The list still holds its cards, even were editing to have begun again meanwhile.
         edit_.takeBack(std::move(result.unsaved));

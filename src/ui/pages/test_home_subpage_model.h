@@ -92,7 +92,7 @@ private:
     void showStoredCards();
     void attachImage(const QuestionPtr& question, const QString& name);
     void refreshCanStart();
-    void finishSave(Library::CardSaveResult result);
+    void finishSave(Library::CardSaveResult result, std::uint64_t shownAtSave);
     void dropEdit();
     void _pushNewTestDetail();
     void clearSearch();
@@ -102,6 +102,9 @@ private:
     QuestionListModel questions_;
     // The deletions and image files of the edit under way.
     CardEdit edit_;
+    // How often the list was built anew from the store: an edit whose save failed may only
+    // come back to the cards it was made on.
+    std::uint64_t storedCardsShown_ = 0;
     int busyCount_ = 0;
     bool savingEdit_ = false;
     int newQuestionIndex_ = -1;
