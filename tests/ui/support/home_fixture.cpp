@@ -4,6 +4,8 @@
 
 #include <QQuickWindow>
 
+#include <algorithm>
+
 namespace rembrix::testing {
 
 HomeWindow::HomeWindow(const QList<SeedTest>& tests)
@@ -50,8 +52,9 @@ bool HomeWindow::clickItem(const QString& objectName, int timeoutMs) const
     if (!item)
         return false;
     click(item);
-    // The next press must not land on a button still locked by this one.
-    return waitForButtonsToUnlock(app->window());
+    // The next press must not land on a button still locked by this one, nor on a page or a
+    // row still sliding.
+    return waitForButtonsToUnlock(app->window()) && waitAtRest();
 }
 
 bool HomeWindow::clickIn(QQuickItem* within, const QString& objectName) const
@@ -60,7 +63,7 @@ bool HomeWindow::clickIn(QQuickItem* within, const QString& objectName) const
     if (!item)
         return false;
     click(item);
-    return waitForButtonsToUnlock(app->window());
+    return waitForButtonsToUnlock(app->window()) && waitAtRest();
 }
 
 QQuickItem* HomeWindow::row(const QString& listName, int position) const
@@ -85,6 +88,18 @@ static QStringList routesOf(QQuickItem* view)
     return navigator ? navigator->routeStack() : QStringList();
 }
 
+// A row's edit controls slide in from the left and out again; at rest they stand at 0 or are
+// hidden.
+static bool anyEditControlsSliding(const QQuickItem* item)
+{
+    if (!item->isVisible())
+        return false;
+    if (item->objectName() == QLatin1String("editControls") && item->x() != 0)
+        return true;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), anyEditControlsSliding);
+}
+
 bool HomeWindow::waitAtRest(int timeoutMs) const
 {
     return QTest::qWaitFor(
@@ -94,7 +109,7 @@ bool HomeWindow::waitAtRest(int timeoutMs) const
                 if (stack && stack->property("busy").toBool())
                     return false;
             }
-            return true;
+            return !anyEditControlsSliding(app->window()->contentItem());
         },
         timeoutMs);
 }
