@@ -53,6 +53,24 @@ class TestPageModels : public QObject {
 
     void addTests(const QStringList& titles) { rembrix::testing::addTests(state(), titles); }
 
+    // A test of two stored cards, "one" and "two", selected, and an edit of it on `model` that
+    // deletes "two" and gives "one" a title no write can store.
+    TestPtr storeTwoCardsAndStartAnUnstorableEdit(TestHomeSubpageModel& model, FakeNavigator* pages = nullptr)
+    {
+        addTests({"a"});
+        const TestPtr test = state().allTests().at(0);
+        auto kept = std::make_shared<Question>(u"1"_qs, QStringList(), 0, u"one"_qs);
+        auto doomed = std::make_shared<Question>(u"2"_qs, QStringList(), 1, u"two"_qs);
+        if (!awaitResult(state().library().upsertQuestions({kept, doomed}, test)))
+            return nullptr;
+        state().setSelectedTest(test);
+        library->start(model, &alerts, pages);
+        model.toggleEditing();
+        model.deleteQuestion(1);
+        model.setQuestionText(0, unstorableTitle());
+        return test;
+    }
+
 private slots:
     void init()
     {
@@ -224,17 +242,9 @@ private slots:
 
     void aFailedCardWriteGivesTheEditBackForAnotherTry()
     {
-        addTests({"a"});
-        TestPtr test = state().allTests().at(0);
-        auto kept = std::make_shared<Question>(u"1"_qs, QStringList(), 0, u"one"_qs);
-        auto doomed = std::make_shared<Question>(u"2"_qs, QStringList(), 1, u"two"_qs);
-        QVERIFY(awaitResult(state().library().upsertQuestions({kept, doomed}, test)));
-        state().setSelectedTest(test);
         TestHomeSubpageModel model;
-        library->start(model, &alerts);
-        model.toggleEditing();
-        model.deleteQuestion(1);
-        model.setQuestionText(0, unstorableTitle());
+        const TestPtr test = storeTwoCardsAndStartAnUnstorableEdit(model);
+        QVERIFY(test);
 
         QSignalSpy saved(&model, &TestHomeSubpageModel::saveFinished);
         model.toggleEditing();
@@ -263,18 +273,10 @@ private slots:
     // then fails cannot give its edit back, or its deletion would strike a card shown again.
     void aCardWriteFailingAfterTheListWasLeftTakesNoCardWithIt()
     {
-        addTests({"a"});
-        TestPtr test = state().allTests().at(0);
-        auto kept = std::make_shared<Question>(u"1"_qs, QStringList(), 0, u"one"_qs);
-        auto doomed = std::make_shared<Question>(u"2"_qs, QStringList(), 1, u"two"_qs);
-        QVERIFY(awaitResult(state().library().upsertQuestions({kept, doomed}, test)));
-        state().setSelectedTest(test);
         TestHomeSubpageModel model;
         FakeNavigator pages({u"test_detail/home"_qs});
-        library->start(model, &alerts, &pages);
-        model.toggleEditing();
-        model.deleteQuestion(1);
-        model.setQuestionText(0, unstorableTitle());
+        const TestPtr test = storeTwoCardsAndStartAnUnstorableEdit(model, &pages);
+        QVERIFY(test);
 
         QSignalSpy saved(&model, &TestHomeSubpageModel::saveFinished);
         model.toggleEditing();
