@@ -67,13 +67,13 @@ bool allStandAlone(QStringView text)
 } // namespace
 
 // Keys share a bit when they are equal modulo its number of bits.
-void NearestAnswerFinder::addKey(KeyBits& keys, char32_t key)
+inline void NearestAnswerFinder::addKey(KeyBits& keys, char32_t key)
 {
     const std::size_t bit = std::size_t(key) % (keys.size() * 64);
     keys[bit / 64] |= std::uint64_t(1) << (bit % 64);
 }
 
-bool NearestAnswerFinder::mayHold(const KeyBits& keys, char32_t key)
+inline bool NearestAnswerFinder::mayHold(const KeyBits& keys, char32_t key)
 {
     const std::size_t bit = std::size_t(key) % (keys.size() * 64);
     return (keys[bit / 64] >> (bit % 64)) & 1;
@@ -112,7 +112,7 @@ struct NearestAnswerFinder::Alignment {
     int differences = 0;
     int same = 0;
     qsizetype place = 0; // of the candidate in the list
-    std::vector<Move> path;
+    std::vector<Move> path; // from the end back to the start, as it is read off the table
 
     bool betterThan(const Alignment& other) const
     {
@@ -125,19 +125,21 @@ struct NearestAnswerFinder::Alignment {
     {
         NearestAnswer answer;
         answer.differences = differences;
-        answer.answer = joined(path.begin(), path.end(), &Move::expected);
-        for (auto run = path.begin(); run != path.end();) {
-            const auto runEnd
-                = std::find_if(run, path.end(), [&](const Move& move) { return kindOf(move) != kindOf(*run); });
-            answer.segments.append(
-                {kindOf(*run), joined(run, runEnd, &Move::expected), joined(run, runEnd, &Move::typed)});
+        for (auto run = path.rbegin(); run != path.rend();) {
+            const AnswerSegment::Kind kind = kindOf(*run);
+            auto runEnd = std::next(run);
+            while (runEnd != path.rend() && kindOf(*runEnd) == kind)
+                ++runEnd;
+            AnswerSegment segment{kind, joined(run, runEnd, &Move::expected), joined(run, runEnd, &Move::typed)};
+            answer.answer += segment.expected;
+            answer.segments.append(std::move(segment));
             run = runEnd;
         }
         return answer;
     }
 
 private:
-    using Moves = std::vector<Move>::const_iterator;
+    using Moves = std::vector<Move>::const_reverse_iterator;
 
     static AnswerSegment::Kind kindOf(const Move& move)
     {
@@ -452,8 +454,9 @@ bool NearestAnswerFinder::Table::lay(const Candidate& candidate, const std::vect
 
 // Works out the row's cells from the rows above it, left to right. Of equally good ways into
 // a cell the one tried last wins, so they are tried in the order of Step. What the loop
-// reads of the rows is copied first: written costs could otherwise be the same numbers.
-void NearestAnswerFinder::Table::fillRow(const Candidate& candidate, const std::vector<Unit>& input, qsizetype row,
+// reads of the rows is copied first: written costs could otherwise be the same numbers. Most
+// rows reach a few cells only, so the call would cost as much as the loop: it is inlined.
+inline void NearestAnswerFinder::Table::fillRow(const Candidate& candidate, const std::vector<Unit>& input, qsizetype row,
                                          int limit)
 {
     const qsizetype end = qsizetype(input.size());
@@ -551,7 +554,6 @@ NearestAnswerFinder::align(const Candidate& candidate, const std::vector<Unit>& 
         case Step::start: Q_UNREACHABLE();
         }
     }
-    std::reverse(alignment.path.begin(), alignment.path.end());
     return alignment;
 }
 
