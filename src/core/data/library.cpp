@@ -169,22 +169,30 @@ QFuture<bool> Library::write(Build build, Report report)
         });
 }
 
-QFuture<std::optional<QList<TestPtr>>> Library::getAllTests()
+// A read on the store's worker; no value when the store cannot be opened or the read fails.
+template <typename Result>
+QFuture<std::optional<Result>> Library::read(std::function<Result(Store&, ObjectStore&)> read)
 {
     return store()
         .then(&context_,
-              [](std::shared_ptr<Store> store) {
-                  return store->read([store = store.get()](ObjectStore& objects) {
-                      QList<TestPtr> tests = store->materializeAll<Test>(objects);
-                      std::sort(tests.begin(), tests.end(),
-                                [](const TestPtr& a, const TestPtr& b) { return a->order() < b->order(); });
-                      return tests;
-                  });
+              [read = std::move(read)](std::shared_ptr<Store> store) {
+                  return store->read(
+                      [store = store.get(), read](ObjectStore& objects) { return read(*store, objects); });
               })
         .unwrap()
-        .then(&context_, [](QList<TestPtr> tests) { return std::optional(std::move(tests)); })
-        .onCanceled(&context_, [] { return std::optional<QList<TestPtr>>(); })
-        .onFailed(&context_, [] { return std::optional<QList<TestPtr>>(); });
+        .then(&context_, [](Result result) { return std::optional(std::move(result)); })
+        .onCanceled(&context_, [] { return std::optional<Result>(); })
+        .onFailed(&context_, [] { return std::optional<Result>(); });
+}
+
+QFuture<std::optional<QList<TestPtr>>> Library::getAllTests()
+{
+    return read<QList<TestPtr>>([](Store& store, ObjectStore& objects) {
+        QList<TestPtr> tests = store.materializeAll<Test>(objects);
+        std::sort(tests.begin(), tests.end(),
+                  [](const TestPtr& a, const TestPtr& b) { return a->order() < b->order(); });
+        return tests;
+    });
 }
 
 QFuture<bool> Library::upsertTest(TestPtr test)
@@ -461,19 +469,9 @@ QFuture<std::optional<std::vector<LinkCount>>> Library::getMostMissedQuestions(T
     const LinkAddress runs{QStringLiteral("Test"), QStringLiteral("Record"), QStringLiteral("records")};
     const LinkAddress missed{QStringLiteral("Record"), QStringLiteral("Question"),
                              QStringLiteral("incorrectQuestions")};
-    const ObjectId owner = test->id();
-    using Counts = std::optional<std::vector<LinkCount>>;
-    return store()
-        .then(&context_,
-              [runs, missed, owner, limit](std::shared_ptr<Store> store) {
-                  return store->read([runs, missed, owner, limit](ObjectStore& objects) {
-                      return objects.countLinkTargets(runs, owner, missed, limit);
-                  });
-              })
-        .unwrap()
-        .then(&context_, [](std::vector<LinkCount> counts) { return Counts(std::move(counts)); })
-        .onCanceled(&context_, [] { return Counts(); })
-        .onFailed(&context_, [] { return Counts(); });
+    return read<std::vector<LinkCount>>([runs, missed, owner = test->id(), limit](Store&, ObjectStore& objects) {
+        return objects.countLinkTargets(runs, owner, missed, limit);
+    });
 }
 
 QFuture<std::optional<QHash<ObjectId, LinkPairCount>>> Library::getAnswerCounts(TestPtr test)
@@ -482,39 +480,21 @@ QFuture<std::optional<QHash<ObjectId, LinkPairCount>>> Library::getAnswerCounts(
     const LinkAddress right{QStringLiteral("Record"), QStringLiteral("Question"), QStringLiteral("correctQuestions")};
     const LinkAddress missed{QStringLiteral("Record"), QStringLiteral("Question"),
                              QStringLiteral("incorrectQuestions")};
-    const ObjectId owner = test->id();
-    using Counts = std::optional<QHash<ObjectId, LinkPairCount>>;
-    return store()
-        .then(&context_,
-              [runs, right, missed, owner](std::shared_ptr<Store> store) {
-                  return store->read([runs, right, missed, owner](ObjectStore& objects) {
-                      return objects.countLinksOfLinked(runs, owner, right, missed);
-                  });
-              })
-        .unwrap()
-        .then(&context_, [](QHash<ObjectId, LinkPairCount> counts) { return Counts(std::move(counts)); })
-        .onCanceled(&context_, [] { return Counts(); })
-        .onFailed(&context_, [] { return Counts(); });
+    return read<QHash<ObjectId, LinkPairCount>>(
+        [runs, right, missed, owner = test->id()](Store&, ObjectStore& objects) {
+            return objects.countLinksOfLinked(runs, owner, right, missed);
+        });
 }
 
 QFuture<std::optional<QList<RecordPtr>>> Library::getAllRecords(TestPtr test)
 {
     const LinkAddress link{QStringLiteral("Test"), QStringLiteral("Record"), QStringLiteral("records")};
-    const ObjectId owner = test->id();
-    return store()
-        .then(&context_,
-              [link, owner](std::shared_ptr<Store> store) {
-                  return store->read([store = store.get(), link, owner](ObjectStore& objects) {
-                      QList<RecordPtr> records = store->materializeLinked<Record>(objects, link, owner);
-                      std::sort(records.begin(), records.end(),
-                                [](const RecordPtr& a, const RecordPtr& b) { return a->time() > b->time(); });
-                      return records;
-                  });
-              })
-        .unwrap()
-        .then(&context_, [](QList<RecordPtr> records) { return std::optional(std::move(records)); })
-        .onCanceled(&context_, [] { return std::optional<QList<RecordPtr>>(); })
-        .onFailed(&context_, [] { return std::optional<QList<RecordPtr>>(); });
+    return read<QList<RecordPtr>>([link, owner = test->id()](Store& store, ObjectStore& objects) {
+        QList<RecordPtr> records = store.materializeLinked<Record>(objects, link, owner);
+        std::sort(records.begin(), records.end(),
+                  [](const RecordPtr& a, const RecordPtr& b) { return a->time() > b->time(); });
+        return records;
+    });
 }
 
 QFuture<bool> Library::upsertRecord(RecordPtr record, TestPtr test)

@@ -23,6 +23,7 @@
 
 namespace rembrix {
 
+class ObjectStore;
 class Store;
 class WriteTransaction;
 
@@ -94,6 +95,8 @@ private:
     enum class Report { silently, onStandardOutput };
 
     QFuture<bool> write(Build build, Report report);
+    template <typename Result>
+    QFuture<std::optional<Result>> read(std::function<Result(Store&, ObjectStore&)> read);
     QFuture<void> commit(Build build);
     QFuture<bool> deleteRemovedCards(QList<QuestionPtr> removed);
     // A card as the caller handed it to a write, and a copy of it taken at that moment.

@@ -77,18 +77,9 @@ struct CollectionSchema {
     void (*serialize)(const T&, ByteWriter&, const SlotOffsets&);
     std::shared_ptr<T> (*deserialize)(ObjectId, const ByteReader&, const SlotOffsets&);
     PropertyValue (*deserializeProp)(const ByteReader&, int propertyId, int offset);
-    ObjectId (*getId)(const T&);
-    std::vector<LinkAttachment*> (*getLinks)(T&);
     void (*attach)(const StoreCollection&, ObjectId, T&);
 };
 
 [[noreturn]] void throwUnknownProperty(int propertyId);
-
-// Every kind of object keeps its id the same way.
-template <typename T>
-ObjectId objectIdOf(const T& object)
-{
-    return object.id();
-}
 
 } // namespace rembrix

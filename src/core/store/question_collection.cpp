@@ -73,11 +73,6 @@ PropertyValue deserializeProperty(const ByteReader& reader, int propertyId, int 
     }
 }
 
-std::vector<LinkAttachment*> linksOf(Question& card)
-{
-    return {&card.test()};
-}
-
 void attach(const StoreCollection& collection, ObjectId id, Question& card)
 {
     card.setId(id);
@@ -89,8 +84,8 @@ void attach(const StoreCollection& collection, ObjectId id, Question& card)
 const CollectionSchema<Question>& questionCollection()
 {
     // Positional, in the order CollectionSchema lists them: each callback's type differs.
-    static const CollectionSchema<Question> schema{description(),       estimateSize,         serialize, deserialize,
-                                                   deserializeProperty, objectIdOf<Question>, linksOf,   attach};
+    static const CollectionSchema<Question> schema{description(), estimateSize,        serialize,
+                                                   deserialize,   deserializeProperty, attach};
     return schema;
 }
 

@@ -53,11 +53,6 @@ PropertyValue deserializeProperty(const ByteReader& reader, int propertyId, int 
     }
 }
 
-std::vector<LinkAttachment*> linksOf(Record& record)
-{
-    return {&record.test(), &record.correctQuestions(), &record.incorrectQuestions()};
-}
-
 void attach(const StoreCollection& collection, ObjectId id, Record& record)
 {
     record.setId(id);
@@ -71,8 +66,8 @@ void attach(const StoreCollection& collection, ObjectId id, Record& record)
 const CollectionSchema<Record>& recordCollection()
 {
     // Positional, in the order CollectionSchema lists them: each callback's type differs.
-    static const CollectionSchema<Record> schema{description(),       estimateSize,       serialize, deserialize,
-                                                 deserializeProperty, objectIdOf<Record>, linksOf,   attach};
+    static const CollectionSchema<Record> schema{description(), estimateSize,        serialize,
+                                                 deserialize,   deserializeProperty, attach};
     return schema;
 }
 

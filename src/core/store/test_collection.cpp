@@ -80,11 +80,6 @@ PropertyValue deserializeProperty(const ByteReader& reader, int propertyId, int 
     }
 }
 
-std::vector<LinkAttachment*> linksOf(Test& test)
-{
-    return {&test.questions(), &test.records()};
-}
-
 void attach(const StoreCollection& collection, ObjectId id, Test& test)
 {
     test.setId(id);
@@ -97,8 +92,8 @@ void attach(const StoreCollection& collection, ObjectId id, Test& test)
 const CollectionSchema<Test>& testCollection()
 {
     // Positional, in the order CollectionSchema lists them: each callback's type differs.
-    static const CollectionSchema<Test> schema{description(),       estimateSize,     serialize, deserialize,
-                                               deserializeProperty, objectIdOf<Test>, linksOf,   attach};
+    static const CollectionSchema<Test> schema{description(), estimateSize,        serialize,
+                                               deserialize,   deserializeProperty, attach};
     return schema;
 }
 

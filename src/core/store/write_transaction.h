@@ -63,7 +63,7 @@ private:
         ByteWriter writer(layout, schema.estimateSize(object, layout));
         schema.serialize(object, writer, layout);
 
-        ObjectId id = schema.getId(object);
+        ObjectId id = object.id();
         if (id != kUnassignedId && !isProvisionalId(id))
             keepUnknownValues(writer, layout, store_.readRecord(name, id));
         if (id == kUnassignedId)

@@ -17,17 +17,16 @@ namespace rembrix {
 // The newer package ("collection.anki21b", compressed with zstd) is refused with a note on
 // how to export the old one. Files are extracted into a temporary folder under names of our
 // own; the contents keep that folder for as long as they live.
-class AnkiPackageReader {
-public:
-    AnkiPackageReader() = delete;
+namespace AnkiPackageReader {
 
-    // Far above any real deck, low enough that a hostile file cannot fill the disk.
-    static constexpr std::int64_t kMaxCollectionBytes = std::int64_t(1) << 30;
-    static constexpr std::int64_t kMaxMediaListBytes = std::int64_t(64) << 20;
-    static constexpr std::int64_t kMaxImageBytes = std::int64_t(64) << 20;
+// Far above any real deck, low enough that a hostile file cannot fill the disk.
+inline constexpr std::int64_t kMaxCollectionBytes = std::int64_t(1) << 30;
+inline constexpr std::int64_t kMaxMediaListBytes = std::int64_t(64) << 20;
+inline constexpr std::int64_t kMaxImageBytes = std::int64_t(64) << 20;
 
-    static bool isPackagePath(const QString& path);
-    static TransferResult<CardFileContents> readFile(const QString& path);
-};
+bool isPackagePath(const QString& path);
+TransferResult<CardFileContents> readFile(const QString& path);
+
+} // namespace AnkiPackageReader
 
 } // namespace rembrix

@@ -16,13 +16,12 @@ namespace rembrix {
 // the fields are HTML and are turned into plain text. The guid, notetype, deck and tags
 // columns that "#... column:N" names are left out, so that the first remaining field is
 // the question and the second the answer. Other header lines are ignored.
-class AnkiTextReader {
-public:
-    AnkiTextReader() = delete;
+namespace AnkiTextReader {
 
-    static ImportResult fromText(QStringView text);
-    // Whether `text` opens with one of the header lines such programs write.
-    static bool hasHeader(QStringView text);
-};
+ImportResult fromText(QStringView text);
+// Whether `text` opens with one of the header lines such programs write.
+bool hasHeader(QStringView text);
+
+} // namespace AnkiTextReader
 
 } // namespace rembrix

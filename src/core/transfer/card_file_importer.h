@@ -11,18 +11,17 @@ namespace rembrix {
 // package (".apkg"), or a text
 // file that is an Anki note export (it opens with "#separator:" or a similar header),
 // or comma-, tab- or semicolon-separated values.
-class CardFileImporter {
-public:
-    CardFileImporter() = delete;
+namespace CardFileImporter {
 
-    // The cards alone. A package's pictures go with the temporary folder they were extracted
-    // to, so their paths here name nothing: import a package through readFile.
-    static ImportResult importFile(const QString& path);
-    // The same file with the records of separated values still as records, and a package's
-    // pictures kept for as long as the contents live.
-    static TransferResult<CardFileContents> readFile(const QString& path);
-    // Text pasted rather than read from a file: an Anki note export or separated values.
-    static TransferResult<CardFileContents> readText(const QString& text);
-};
+// The cards alone. A package's pictures go with the temporary folder they were extracted
+// to, so their paths here name nothing: import a package through readFile.
+ImportResult importFile(const QString& path);
+// The same file with the records of separated values still as records, and a package's
+// pictures kept for as long as the contents live.
+TransferResult<CardFileContents> readFile(const QString& path);
+// Text pasted rather than read from a file: an Anki note export or separated values.
+TransferResult<CardFileContents> readText(const QString& text);
+
+} // namespace CardFileImporter
 
 } // namespace rembrix

@@ -20,13 +20,12 @@ struct CardColumns {
 // answer, and further fields (notes, tags) are left out. Blank lines are skipped. A record without the
 // chosen fields, or whose question or answer is empty or only spaces, stops the import
 // with its line: a card the user cannot answer must not slip in unnoticed.
-class CardRows {
-public:
-    CardRows() = delete;
+namespace CardRows {
 
-    static ImportResult toCards(const QList<DelimitedRow>& rows, const CardColumns& columns = {});
-    // Reads comma-, tab- or semicolon-separated text, telling the delimiter from the text.
-    static ImportResult fromText(QStringView text);
-};
+ImportResult toCards(const QList<DelimitedRow>& rows, const CardColumns& columns = {});
+// Reads comma-, tab- or semicolon-separated text, telling the delimiter from the text.
+ImportResult fromText(QStringView text);
+
+} // namespace CardRows
 
 } // namespace rembrix

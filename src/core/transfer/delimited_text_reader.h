@@ -15,19 +15,18 @@ namespace rembrix {
 // Field texts are kept exactly, spaces included. A quote in an unquoted field, text after
 // a closing quote and a quote left open are errors: guessing what such a file meant would
 // quietly import wrong cards.
-class DelimitedTextReader {
-public:
-    DelimitedTextReader() = delete;
+namespace DelimitedTextReader {
 
-    // The records of `text`. `firstLine` is the number of its first line in the file, so
-    // that errors name the line the user sees. A line break at the very end ends the last
-    // record; it does not start an empty one.
-    static TransferResult<QList<DelimitedRow>> parse(QStringView text, QChar delimiter, int firstLine = 1);
+// The records of `text`. `firstLine` is the number of its first line in the file, so
+// that errors name the line the user sees. A line break at the very end ends the last
+// record; it does not start an empty one.
+TransferResult<QList<DelimitedRow>> parse(QStringView text, QChar delimiter, int firstLine = 1);
 
-    // Tab, comma or semicolon, whichever splits the first records into the same number
-    // (two or more) of fields; on a tie the first of that order. Tab comes first because
-    // it hardly ever appears inside a card's text. Comma when nothing fits.
-    static QChar detectDelimiter(QStringView text);
-};
+// Tab, comma or semicolon, whichever splits the first records into the same number
+// (two or more) of fields; on a tie the first of that order. Tab comes first because
+// it hardly ever appears inside a card's text. Comma when nothing fits.
+QChar detectDelimiter(QStringView text);
+
+} // namespace DelimitedTextReader
 
 } // namespace rembrix

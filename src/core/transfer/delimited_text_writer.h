@@ -17,17 +17,16 @@ namespace rembrix {
 // mark so that spreadsheets on Japanese systems do not read it as Shift_JIS. TSV uses the same quoting with a tab in
 // place of the comma, records end with LF, and there is no byte order mark. DelimitedTextReader reads both back to the
 // same texts.
-class DelimitedTextWriter {
-public:
-    DelimitedTextWriter() = delete;
+namespace DelimitedTextWriter {
 
-    enum class Format { csv, tsv };
+enum class Format { csv, tsv };
 
-    static QString toText(const QList<TransferCard>& cards, Format format);
-    static ExportResult writeFile(const QList<TransferCard>& cards, const QString& path, Format format);
+QString toText(const QList<TransferCard>& cards, Format format);
+ExportResult writeFile(const QList<TransferCard>& cards, const QString& path, Format format);
 
-    // `field` as it must appear in a record separated by `delimiter`.
-    static QString quoted(const QString& field, QChar delimiter);
-};
+// `field` as it must appear in a record separated by `delimiter`.
+QString quoted(const QString& field, QChar delimiter);
+
+} // namespace DelimitedTextWriter
 
 } // namespace rembrix

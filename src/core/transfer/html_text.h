@@ -7,17 +7,16 @@ namespace rembrix {
 
 // The plain text of a field that a flashcard program stored as HTML: what the learner saw,
 // and what they are to type.
-class HtmlText {
-public:
-    HtmlText() = delete;
+namespace HtmlText {
 
-    // `<br>` becomes a line break, and so does the start of a block (`<div>`, `<p>`, `<li>`)
-    // that does not begin a line; other tags are dropped, the contents of `<style>` and
-    // `<script>` with them. Character references are decoded: the named ones &amp; &lt;
-    // &gt; &quot; &apos; &nbsp; and numeric ones. A non-breaking space becomes an ordinary
-    // space, since that is what the learner types. Anything that is not a tag or a known
-    // reference stays as written.
-    static QString toPlainText(QStringView html);
-};
+// `<br>` becomes a line break, and so does the start of a block (`<div>`, `<p>`, `<li>`)
+// that does not begin a line; other tags are dropped, the contents of `<style>` and
+// `<script>` with them. Character references are decoded: the named ones &amp; &lt;
+// &gt; &quot; &apos; &nbsp; and numeric ones. A non-breaking space becomes an ordinary
+// space, since that is what the learner types. Anything that is not a tag or a known
+// reference stays as written.
+QString toPlainText(QStringView html);
+
+} // namespace HtmlText
 
 } // namespace rembrix

@@ -14,13 +14,12 @@ namespace rembrix {
 // folder, and is kept only when the file exists (a document copied without its pictures
 // still imports). Entries with no text at all are skipped, as the programs leave empty
 // rows in a grid; an entry with only one of the two texts is an error naming the entry.
-class KvtmlReader {
-public:
-    KvtmlReader() = delete;
+namespace KvtmlReader {
 
-    static ImportResult readFile(const QString& path);
-    // `folder` is where relative image paths start.
-    static ImportResult fromData(const QByteArray& data, const QString& folder);
-};
+ImportResult readFile(const QString& path);
+// `folder` is where relative image paths start.
+ImportResult fromData(const QByteArray& data, const QString& folder);
+
+} // namespace KvtmlReader
 
 } // namespace rembrix

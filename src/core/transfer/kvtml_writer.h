@@ -13,12 +13,11 @@ namespace rembrix {
 // picture is copied into the folder "<document name>_images" beside the document and
 // referred to from translation 0 by a relative file: URL, so that the document and its
 // folder can be moved together.
-class KvtmlWriter {
-public:
-    KvtmlWriter() = delete;
+namespace KvtmlWriter {
 
-    // `title` names the document and its lesson.
-    static ExportResult writeFile(const QList<TransferCard>& cards, const QString& path, const QString& title);
-};
+// `title` names the document and its lesson.
+ExportResult writeFile(const QList<TransferCard>& cards, const QString& path, const QString& title);
+
+} // namespace KvtmlWriter
 
 } // namespace rembrix
