@@ -1,5 +1,7 @@
 #include "backup_notice_model.h"
 
+#include "assign_if_changed.h"
+
 namespace rembrix {
 
 BackupNoticeModel::BackupNoticeModel(QObject* parent) : PageModel(parent)
@@ -20,10 +22,8 @@ void BackupNoticeModel::dismiss()
 
 void BackupNoticeModel::setMessage(const QString& message)
 {
-    if (message == message_)
-        return;
-    message_ = message;
-    emit messageChanged();
+    if (assignIfChanged(message_, message))
+        emit messageChanged();
 }
 
 } // namespace rembrix

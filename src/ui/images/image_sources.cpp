@@ -1,5 +1,6 @@
 #include "image_sources.h"
 
+#include "assign_if_changed.h"
 #include "data/file_utils.h"
 
 #include <QUrl>
@@ -24,17 +25,15 @@ QStringList ImageSources::of(const QString& directory, const QStringList& names)
 
 void ImageSources::setDirectory(const QString& directory)
 {
-    if (directory == directory_)
+    if (!assignIfChanged(directory_, directory))
         return;
-    directory_ = directory;
     update();
 }
 
 void ImageSources::setNames(const QStringList& names)
 {
-    if (names == names_)
+    if (!assignIfChanged(names_, names))
         return;
-    names_ = names;
     update();
 }
 

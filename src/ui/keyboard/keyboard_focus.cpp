@@ -1,5 +1,6 @@
 #include "keyboard_focus.h"
 
+#include "assign_if_changed.h"
 #include "last_input.h"
 
 #include <QQuickWindow>
@@ -52,10 +53,8 @@ void KeyboardFocus::keysMoved()
 
 void KeyboardFocus::setShown(bool shown)
 {
-    if (shown == shown_)
-        return;
-    shown_ = shown;
-    emit shownChanged();
+    if (assignIfChanged(shown_, shown))
+        emit shownChanged();
 }
 
 } // namespace rembrix

@@ -1,5 +1,7 @@
 #include "page_model.h"
 
+#include "assign_if_changed.h"
+
 #include <QLoggingCategory>
 
 namespace rembrix {
@@ -29,10 +31,8 @@ void PageModel::setAppState(QObject* state)
         return;
     }
     auto* given = qobject_cast<AppState*>(state);
-    if (given == appState_)
-        return;
-    appState_ = given;
-    emit appStateChanged();
+    if (assignIfChanged(appState_, given))
+        emit appStateChanged();
 }
 
 void PageModel::setAlertsProperty(QObject* presenter)
@@ -43,18 +43,14 @@ void PageModel::setAlertsProperty(QObject* presenter)
 
 void PageModel::setNavigator(QObject* navigator)
 {
-    if (navigator == navigator_)
-        return;
-    navigator_ = navigator;
-    emit navigatorChanged();
+    if (assignIfChanged(navigator_, navigator))
+        emit navigatorChanged();
 }
 
 void PageModel::setRootNavigator(QObject* navigator)
 {
-    if (navigator == rootNavigator_)
-        return;
-    rootNavigator_ = navigator;
-    emit rootNavigatorChanged();
+    if (assignIfChanged(rootNavigator_, navigator))
+        emit rootNavigatorChanged();
 }
 
 void PageModel::start()

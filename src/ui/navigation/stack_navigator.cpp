@@ -1,5 +1,6 @@
 #include "stack_navigator.h"
 
+#include "assign_if_changed.h"
 #include "invalid_route_error.h"
 
 #include <QJSEngine>
@@ -15,10 +16,8 @@ StackNavigator::StackNavigator(QObject* parent) : QObject(parent)
 
 void StackNavigator::setRouteNames(const QStringList& names)
 {
-    if (names == routeNames_)
-        return;
-    routeNames_ = names;
-    emit routeNamesChanged();
+    if (assignIfChanged(routeNames_, names))
+        emit routeNamesChanged();
 }
 
 QString StackNavigator::currentRoute() const

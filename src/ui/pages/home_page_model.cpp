@@ -1,5 +1,6 @@
 #include "home_page_model.h"
 
+#include "assign_if_changed.h"
 #include "future_watch.h"
 
 #include <QTimer>
@@ -41,10 +42,8 @@ void HomePageModel::showFetchError()
 
 void HomePageModel::setShowingError(bool showing)
 {
-    if (showing == isShowingError_)
-        return;
-    isShowingError_ = showing;
-    emit isShowingErrorChanged();
+    if (assignIfChanged(isShowingError_, showing))
+        emit isShowingErrorChanged();
 }
 
 } // namespace rembrix

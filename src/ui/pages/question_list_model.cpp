@@ -1,5 +1,7 @@
 #include "question_list_model.h"
 
+#include "assign_if_changed.h"
+
 namespace rembrix {
 
 QuestionListModel::QuestionListModel(QObject* parent) : QAbstractListModel(parent)
@@ -103,9 +105,8 @@ void QuestionListModel::refreshRow(int row)
 
 void QuestionListModel::setSearchText(const QString& text)
 {
-    if (text == searchText_)
+    if (!assignIfChanged(searchText_, text))
         return;
-    searchText_ = text;
     if (!entries_.isEmpty())
         emit dataChanged(index(0), index(int(entries_.size()) - 1), {MatchesSearchRole});
 }

@@ -1,5 +1,6 @@
 #include "test_home_subpage_model.h"
 
+#include "assign_if_changed.h"
 #include "routes.h"
 #include "future_watch.h"
 
@@ -75,18 +76,14 @@ QString TestHomeSubpageModel::imageDirectory() const
 
 void TestHomeSubpageModel::setImagePicker(QObject* picker)
 {
-    if (picker == imagePicker_)
-        return;
-    imagePicker_ = picker;
-    emit imagePickerChanged();
+    if (assignIfChanged(imagePicker_, picker))
+        emit imagePickerChanged();
 }
 
 void TestHomeSubpageModel::setSearchFieldText(const QString& text)
 {
-    if (text == searchFieldText_)
-        return;
-    searchFieldText_ = text;
-    emit searchFieldTextChanged();
+    if (assignIfChanged(searchFieldText_, text))
+        emit searchFieldTextChanged();
 }
 
 QList<QuestionEntry> TestHomeSubpageModel::entriesOfTest() const
@@ -130,10 +127,8 @@ void TestHomeSubpageModel::refreshCanStart()
             can = false;
         }
     }
-    if (can == canStart_)
-        return;
-    canStart_ = can;
-    emit canStartChanged();
+    if (assignIfChanged(canStart_, can))
+        emit canStartChanged();
 }
 
 void TestHomeSubpageModel::submitSearch(const QString& text)

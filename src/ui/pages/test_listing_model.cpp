@@ -1,5 +1,6 @@
 #include "test_listing_model.h"
 
+#include "assign_if_changed.h"
 #include "future_watch.h"
 
 #include "selected_test_actions.h"
@@ -119,10 +120,8 @@ void TestListingModel::adjustSelectedIndex()
 
 void TestListingModel::setSelectedIndex(int index)
 {
-    if (index == selectedIndex_)
-        return;
-    selectedIndex_ = index;
-    emit selectedIndexChanged();
+    if (assignIfChanged(selectedIndex_, index))
+        emit selectedIndexChanged();
 }
 
 void TestListingModel::rebuild()

@@ -1,5 +1,6 @@
 #include "test_stats_subpage_model.h"
 
+#include "assign_if_changed.h"
 #include "model/store_error.h"
 #include "navigator.h"
 
@@ -132,9 +133,8 @@ ProgressSeries TestStatsSubpageModel::progressOf(const std::vector<CountedRun>& 
 
 void TestStatsSubpageModel::setChartSize(const QSizeF& size)
 {
-    if (size == chartSize_)
+    if (!assignIfChanged(chartSize_, size))
         return;
-    chartSize_ = size;
     emit chartSizeChanged();
     layOutProgress();
 }

@@ -1,5 +1,6 @@
 #include "backup_restore_model.h"
 
+#include "assign_if_changed.h"
 #include "future_watch.h"
 
 #include "data/backups.h"
@@ -69,10 +70,8 @@ void BackupRestoreModel::show(const QList<Listed>& listed)
 
 void BackupRestoreModel::setStatus(Status status)
 {
-    if (status_ == status)
-        return;
-    status_ = status;
-    emit statusChanged();
+    if (assignIfChanged(status_, status))
+        emit statusChanged();
 }
 
 void BackupRestoreModel::restore(int index)

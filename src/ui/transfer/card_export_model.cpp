@@ -1,5 +1,6 @@
 #include "card_export_model.h"
 
+#include "assign_if_changed.h"
 #include "future_watch.h"
 
 #include "data/image_files.h"
@@ -71,10 +72,8 @@ QString CardExportModel::pathWithExtension(const QString& path, Format format)
 
 void CardExportModel::setNotice(const QString& notice)
 {
-    if (notice == notice_)
-        return;
-    notice_ = notice;
-    emit noticeChanged();
+    if (assignIfChanged(notice_, notice))
+        emit noticeChanged();
 }
 
 void CardExportModel::dismissNotice()
@@ -84,10 +83,8 @@ void CardExportModel::dismissNotice()
 
 void CardExportModel::setBusy(bool busy)
 {
-    if (busy == busy_)
-        return;
-    busy_ = busy;
-    emit busyChanged();
+    if (assignIfChanged(busy_, busy))
+        emit busyChanged();
 }
 
 // The texts and the first picture of each card, in the card list's order; nothing when the

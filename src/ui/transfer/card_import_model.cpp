@@ -1,5 +1,6 @@
 #include "card_import_model.h"
 
+#include "assign_if_changed.h"
 #include "future_watch.h"
 
 #include "transfer/card_file_importer.h"
@@ -22,17 +23,14 @@ CardImportModel::CardImportModel(QObject* parent) : PageModel(parent)
 
 void CardImportModel::setStatus(Status status)
 {
-    if (status == status_)
-        return;
-    status_ = status;
-    emit statusChanged();
+    if (assignIfChanged(status_, status))
+        emit statusChanged();
 }
 
 void CardImportModel::setTitle(const QString& title)
 {
-    if (title == title_)
+    if (!assignIfChanged(title_, title))
         return;
-    title_ = title;
     emit titleChanged();
     emit choicesChanged();
 }
@@ -40,10 +38,8 @@ void CardImportModel::setTitle(const QString& title)
 void CardImportModel::setIntoSelected(bool into)
 {
     into = into && appState().selectedTest();
-    if (into == intoSelected_)
-        return;
-    intoSelected_ = into;
-    emit choicesChanged();
+    if (assignIfChanged(intoSelected_, into))
+        emit choicesChanged();
 }
 
 QString CardImportModel::selectedTitle() const
@@ -78,10 +74,8 @@ void CardImportModel::setAnswerColumn(int column)
 
 void CardImportModel::setFirstRowIsHeader(bool header)
 {
-    if (header == columns_.firstRowIsHeader)
-        return;
-    columns_.firstRowIsHeader = header;
-    emit choicesChanged();
+    if (assignIfChanged(columns_.firstRowIsHeader, header))
+        emit choicesChanged();
 }
 
 bool CardImportModel::canImport() const
