@@ -23,20 +23,22 @@ QString markOf(Kind kind)
 
 QVariantList MarkedAnswer::typedPieces(const NearestAnswer& nearest)
 {
-    QVariantList pieces;
-    for (const AnswerSegment& segment : nearest.segments) {
-        if (segment.kind != Kind::missing)
-            appendPieces(segment.typed, markOf(segment.kind), pieces);
-    }
-    return pieces;
+    return piecesOf(nearest, &AnswerSegment::typed, Kind::missing);
 }
 
 QVariantList MarkedAnswer::expectedPieces(const NearestAnswer& nearest)
 {
+    return piecesOf(nearest, &AnswerSegment::expected, Kind::added);
+}
+
+// One side of the answer: the text that side holds of each segment, passing over the kind
+// of segment that has nothing on that side.
+QVariantList MarkedAnswer::piecesOf(const NearestAnswer& nearest, QString AnswerSegment::*side, Kind absent)
+{
     QVariantList pieces;
     for (const AnswerSegment& segment : nearest.segments) {
-        if (segment.kind != Kind::added)
-            appendPieces(segment.expected, markOf(segment.kind), pieces);
+        if (segment.kind != absent)
+            appendPieces(segment.*side, markOf(segment.kind), pieces);
     }
     return pieces;
 }

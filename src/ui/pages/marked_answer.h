@@ -19,6 +19,8 @@ public:
     static QVariantList expectedPieces(const NearestAnswer& nearest);
 
 private:
+    static QVariantList piecesOf(const NearestAnswer& nearest, QString AnswerSegment::*side,
+                                 AnswerSegment::Kind absent);
     static void appendPieces(const QString& text, const QString& mark, QVariantList& pieces);
 };
 

@@ -19,8 +19,6 @@ class TestPageModel : public PageModel, public ExamMixin {
     QML_ELEMENT
     Q_PROPERTY(QVariantMap arguments READ arguments WRITE setArguments NOTIFY argumentsChanged)
     Q_PROPERTY(bool isRecorded READ isRecorded NOTIFY argumentsChanged)
-    // The window's application state; the process's own until one is given, before the start.
-
     Q_PROPERTY(QString modeLabel READ modeLabel NOTIFY modeChanged)
     Q_PROPERTY(bool isLives READ isLives NOTIFY modeChanged)
     Q_PROPERTY(bool isFull READ isFull NOTIFY modeChanged)
