@@ -1,8 +1,10 @@
+#include "../core/support/columns.h"
 #include "command_line.h"
 
 #include <QTest>
 #include <QTextStream>
 
+using namespace rembrix::testing;
 using rembrix::CommandLine;
 
 namespace {
@@ -37,8 +39,7 @@ private slots:
 
     void answersAlone_data()
     {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("answersAlone");
+        addColumns<QStringList, bool>("arguments", "answersAlone");
         QTest::newRow("no arguments") << QStringList{"rembrix"} << false;
         QTest::newRow("--version") << QStringList{"rembrix", "--version"} << true;
         QTest::newRow("-v") << QStringList{"rembrix", "-v"} << true;

@@ -1,3 +1,4 @@
+#include "support/columns.h"
 #include "support/add_tests.h"
 #include "support/await.h"
 #include "support/library_with_state.h"
@@ -9,10 +10,7 @@
 #include <QTest>
 
 using namespace rembrix;
-using rembrix::testing::addTests;
-using rembrix::testing::await;
-using rembrix::testing::LibraryWithState;
-using rembrix::testing::writeFile;
+using namespace rembrix::testing;
 using State = AppState::EditingState;
 using Action = AppState::EditingAction;
 using Type = AppState::EditingType;
@@ -51,9 +49,7 @@ private slots:
 
     void editingTransitions_data()
     {
-        QTest::addColumn<State>("from");
-        QTest::addColumn<Action>("action");
-        QTest::addColumn<State>("to");
+        addColumns<State, Action, State>("from", "action", "to");
         const State states[] = {State::editingTest, State::editingTestListing, State::editingBoth, State::notEditing};
         const Action actions[] = {Action::beginEditingTest, Action::beginEditingTestListing, Action::endEditingTest,
                                   Action::endEditingTestListing};

@@ -3,6 +3,7 @@
 #include "alert_texts.h"
 #include "app_setup.h"
 #include "popup_alert_presenter.h"
+#include "../core/support/columns.h"
 #include "support/ui_harness.h"
 
 #include <QFuture>
@@ -13,9 +14,7 @@
 Q_IMPORT_QML_PLUGIN(RembrixPlugin)
 
 using namespace rembrix;
-using rembrix::testing::click;
-using rembrix::testing::MainWindowHarness;
-using rembrix::testing::textOf;
+using namespace rembrix::testing;
 
 Q_DECLARE_METATYPE(rembrix::ConfirmationType)
 Q_DECLARE_METATYPE(rembrix::ErrorType)
@@ -70,9 +69,7 @@ private slots:
 
     void confirmationShowsItsTexts_data()
     {
-        QTest::addColumn<ConfirmationType>("type");
-        QTest::addColumn<QStringList>("given");
-        QTest::addColumn<QStringList>("shown");
+        addColumns<ConfirmationType, QStringList, QStringList>("type", "given", "shown");
 
         QTest::newRow("unsaved edits") << ConfirmationType::unsavedEdits << QStringList{}
                                        << QStringList{u"未保存の編集があります"_qs, u"編集を保存せずに続きますか？"_qs,
@@ -144,8 +141,7 @@ private slots:
 
     void errorDialogShowsItsMessage_data()
     {
-        QTest::addColumn<ErrorType>("type");
-        QTest::addColumn<QString>("message");
+        addColumns<ErrorType, QString>("type", "message");
         QTest::newRow("fetch") << ErrorType::fetch << u"データ取得に失敗しました。"_qs;
         QTest::newRow("save")
             << ErrorType::save
@@ -180,8 +176,7 @@ private slots:
 
     void onlyTheButtonsCloseConfirmationsAndErrors_data()
     {
-        QTest::addColumn<bool>("error");
-        QTest::addColumn<Dismissal>("how");
+        addColumns<bool, Dismissal>("error", "how");
         QTest::newRow("confirmation, Escape") << false << Dismissal::escape;
         QTest::newRow("confirmation, tap outside") << false << Dismissal::outsideTap;
         QTest::newRow("error, Escape") << true << Dismissal::escape;
@@ -213,9 +208,7 @@ private slots:
 
     void titleDialogStartsFromTheCurrentTitle_data()
     {
-        QTest::addColumn<bool>("renaming");
-        QTest::addColumn<QString>("heading");
-        QTest::addColumn<QString>("text");
+        addColumns<bool, QString, QString>("renaming", "heading", "text");
         QTest::newRow("new test") << false << u"新テスト作成"_qs << QString();
         QTest::newRow("rename") << true << u"テスト改名"_qs << u"英単語 第一章"_qs;
     }
@@ -246,8 +239,7 @@ private slots:
 
     void blankTitlesShakeTheField_data()
     {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("byEnter");
+        addColumns<QString, bool>("typed", "byEnter");
         QTest::newRow("empty, button") << QString() << false;
         QTest::newRow("empty, Enter") << QString() << true;
         QTest::newRow("spaces") << u"   "_qs << true;
@@ -287,8 +279,7 @@ private slots:
 
     void titlesArePassedOnAsTyped_data()
     {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("byEnter");
+        addColumns<QString, bool>("typed", "byEnter");
         QTest::newRow("spaces around, button") << u"  英単語  "_qs << false;
         QTest::newRow("spaces around, Enter") << u"  英単語  "_qs << true;
         QTest::newRow("ideographic spaces") << u"\u3000化学\u3000"_qs << true;

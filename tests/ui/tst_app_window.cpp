@@ -2,6 +2,7 @@
 #include "app_setup.h"
 #include "invalid_route_error.h"
 #include "stack_navigator.h"
+#include "../core/support/columns.h"
 #include "support/ui_harness.h"
 
 #include <QFontInfo>
@@ -15,7 +16,7 @@
 Q_IMPORT_QML_PLUGIN(RembrixPlugin)
 
 using namespace rembrix;
-using rembrix::testing::MainWindowHarness;
+using namespace rembrix::testing;
 
 class TestAppWindow : public QObject {
     Q_OBJECT
@@ -90,9 +91,7 @@ private slots:
 
     void routeTableShowsEachScreen_data()
     {
-        QTest::addColumn<QString>("route");
-        QTest::addColumn<QVariantMap>("arguments");
-        QTest::addColumn<QString>("page");
+        addColumns<QString, QVariantMap, QString>("route", "arguments", "page");
 
         const QVariantMap result{{QStringLiteral("questions"), QVariantList{1, 2, 3}},
                                  {QStringLiteral("mode"), QStringLiteral("full")}};

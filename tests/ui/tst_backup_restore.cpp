@@ -4,7 +4,7 @@
 #include "../core/support/titles.h"
 #include "fake_alert_presenter.h"
 #include "support/home_fixture.h"
-#include "support/scratch_library.h"
+#include "support/loaded_library_test.h"
 
 #include "app_setup.h"
 #include "data/backups.h"
@@ -34,16 +34,8 @@ QString backUp(const ScratchLibrary& library, const QString& when)
 
 } // namespace
 
-class TestBackupRestore : public QObject {
+class TestBackupRestore : public LoadedLibraryTest {
     Q_OBJECT
-
-    std::unique_ptr<ScratchLibrary> library;
-    FakeAlertPresenter alerts;
-    QTemporaryDir processHome;
-
-    AppState& state() { return *library->state; }
-
-    void startModel(PageModel& model) { library->start(model, &alerts); }
 
     void addTest(const QString& title, int cards)
     {
@@ -57,18 +49,6 @@ class TestBackupRestore : public QObject {
     }
 
 private slots:
-    void initTestCase() { prepareApplicationIn(processHome); }
-
-    void init()
-    {
-        library = std::make_unique<ScratchLibrary>();
-        alerts.calls.clear();
-        alerts.confirms = true;
-        QVERIFY(awaitResult(state().fetchTests()));
-    }
-
-    void cleanup() { library.reset(); }
-
     // Newest first, each with its date and what it holds; one that cannot be read is listed
     // but cannot be restored.
     void listsTheCopiesWithWhatTheyHold()

@@ -1,9 +1,10 @@
 // The card list of the selected test in a real window over a library of its own: editing cards
 // and their images, searching, deleting, dropping edits and starting a test.
+#include "../core/support/columns.h"
 #include "../core/support/flag_rows.h"
 #include "app_setup.h"
 #include "fake_image_picker.h"
-#include "support/home_fixture.h"
+#include "support/home_window_test.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -52,18 +53,15 @@ char* toString(const StoredCard& card)
 } // namespace QTest
 QT_END_NAMESPACE
 
-class TestCardList : public QObject {
+class TestCardList : public HomeWindowTest {
     Q_OBJECT
 
-    std::unique_ptr<HomeWindow> home;
-    QTemporaryDir processHome;
     QTemporaryDir pictures;
     FakeImagePicker picker;
 
     bool openWith(const QList<SeedTest>& tests)
     {
-        home = std::make_unique<HomeWindow>(tests);
-        if (!home->open() || !home->waitFor(QStringLiteral("testHomeSubpage")))
+        if (!openAtTestHome(tests))
             return false;
         model()->setProperty("imagePicker", QVariant::fromValue<QObject*>(&picker));
         return true;
@@ -144,14 +142,11 @@ class TestCardList : public QObject {
     }
 
 private slots:
-    void initTestCase() { prepareApplicationIn(processHome); }
-
     void init()
     {
         picker.path.clear();
         picker.requests = 0;
     }
-    void cleanup() { home.reset(); }
 
     void addEditAndSaveCardsWithAnImage()
     {
@@ -196,8 +191,7 @@ private slots:
 
     void aCardWithoutAnswerIsNotSaved_data()
     {
-        QTest::addColumn<QString>("question");
-        QTest::addColumn<QString>("answer");
+        addColumns<QString, QString>("question", "answer");
         QTest::newRow("blank answer") << u"cat"_qs << u"  \u3000 "_qs;
         QTest::newRow("no question") << QString() << u"猫"_qs;
     }
@@ -453,9 +447,7 @@ private slots:
 
     void startingATestWhileEditingAsksFirst_data()
     {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<QStringList>("routes");
+        addColumns<QString, int, QStringList>("button", "mode", "routes");
         QTest::newRow("キャンセル") << "cancelButton" << 0 << QStringList{"/"};
         QTest::newRow("続く ３アウト") << "confirmButton" << 0 << QStringList{"/", "/exams/lives"};
         QTest::newRow("続く 全問テスト") << "confirmButton" << 1 << QStringList{"/", "/exams/full"};

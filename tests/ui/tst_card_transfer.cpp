@@ -1,5 +1,6 @@
 // Cards in from a file and out to one: the import's choices and its all-or-nothing write over a
 // real store, and the import as a user goes through it in the window.
+#include "../core/support/columns.h"
 #include "../core/support/flag_rows.h"
 #include "card_export_model.h"
 #include "card_import_model.h"
@@ -7,7 +8,7 @@
 #include "../core/support/anki_package_fixture.h"
 #include "../core/support/write_file.h"
 #include "support/home_fixture.h"
-#include "support/scratch_library.h"
+#include "support/loaded_library_test.h"
 
 #include "app_setup.h"
 #include "data/backups.h"
@@ -65,17 +66,10 @@ QByteArray generatedRows(int count)
 
 } // namespace
 
-class TestCardTransfer : public QObject {
+class TestCardTransfer : public LoadedLibraryTest {
     Q_OBJECT
 
-    std::unique_ptr<ScratchLibrary> library;
-    FakeAlertPresenter alerts;
     QTemporaryDir files;
-    QTemporaryDir processHome;
-
-    AppState& state() { return *library->state; }
-
-    void startModel(PageModel& model) { library->start(model, &alerts); }
 
     TestPtr addSelectedTest(const QString& title, const QList<TransferCard>& cards)
     {
@@ -88,17 +82,6 @@ class TestCardTransfer : public QObject {
     }
 
 private slots:
-    void initTestCase() { prepareApplicationIn(processHome); }
-
-    void init()
-    {
-        library = std::make_unique<ScratchLibrary>();
-        alerts.calls.clear();
-        QVERIFY(awaitResult(state().fetchTests()));
-    }
-
-    void cleanup() { library.reset(); }
-
     // The columns and the header are chosen on the first rows, and the import follows them.
     void importsTheChosenColumnsAsANewSelectedTest()
     {
@@ -210,9 +193,7 @@ private slots:
     // The reader's message names the line; nothing is written, not even a backup.
     void aMalformedFileShowsWhereAndWritesNothing_data()
     {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("header");
-        QTest::addColumn<QString>("message");
+        addColumns<QByteArray, bool, QString>("bytes", "header", "message");
 
         QTest::newRow("quote left open") << kBroken << false << "3 行目: 引用符が閉じていません";
         QTest::newRow("empty answer once the columns are chosen")
@@ -243,9 +224,7 @@ private slots:
     // What is written reads back as the same cards, pictures included for kvtml.
     void exportsTheSelectedTestInEachFormat_data()
     {
-        QTest::addColumn<int>("format");
-        QTest::addColumn<QString>("chosenName");
-        QTest::addColumn<QString>("writtenName");
+        addColumns<int, QString, QString>("format", "chosenName", "writtenName");
 
         QTest::newRow("csv, extension added") << int(CardExportModel::Format::csv) << "out"
                                               << "out.csv";

@@ -5,7 +5,7 @@
 #include "fake_image_picker.h"
 #include "fake_navigator.h"
 #include "fake_page.h"
-#include "support/scratch_library.h"
+#include "support/page_model_test.h"
 #include "test_home_subpage_model.h"
 #include "test_listing_model.h"
 #include "test_settings_subpage_model.h"
@@ -67,15 +67,11 @@ private:
 
 } // namespace
 
-class TestEditsAndWrites : public QObject {
+class TestEditsAndWrites : public PageModelTest {
     Q_OBJECT
 
-    std::unique_ptr<ScratchLibrary> library;
-    FakeAlertPresenter alerts;
     FakeImagePicker picker;
     FakeNavigator pages{{"test_detail/home"}, {"test_detail/home", "test_detail/stats", "test_detail/settings"}};
-
-    AppState& state() { return *library->state; }
 
     // A stored, selected test "t" with one card per pair and, for the first, an image file.
     TestPtr addSelectedTest(const QList<std::pair<QString, QString>>& cards, const QString& imageName = {})
@@ -113,15 +109,11 @@ class TestEditsAndWrites : public QObject {
 private slots:
     void init()
     {
-        library = std::make_unique<ScratchLibrary>();
-        alerts.calls.clear();
-        alerts.confirms = true;
+        startAfresh();
         picker.path.clear();
         pages.calls.clear();
         pages.stack = {"test_detail/home"};
     }
-
-    void cleanup() { library.reset(); }
 
     void discardingAnEditBringsBackWhatIsStored()
     {

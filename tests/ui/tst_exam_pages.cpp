@@ -1,5 +1,6 @@
 // Taking a test in the real window: typing answers (also through an input method), misses,
 // hearts, pause and the ways out, then the result page and the run it stores.
+#include "../core/support/columns.h"
 #include "../core/support/await.h"
 
 #include "app_setup.h"
@@ -19,10 +20,7 @@
 Q_IMPORT_QML_PLUGIN(RembrixPlugin)
 
 using namespace rembrix;
-using rembrix::testing::await;
-using rembrix::testing::HomeWindow;
-using rembrix::testing::MainWindowHarness;
-using rembrix::testing::ScratchLibrary;
+using namespace rembrix::testing;
 using Card = ScratchLibrary::Card;
 
 class ExamPagesTest : public QObject {
@@ -230,10 +228,7 @@ private slots:
 
     void aMissShowsWhatWasTypedAgainstTheNearestAnswer_data()
     {
-        QTest::addColumn<QString>("answer");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("typedShown");
-        QTest::addColumn<QString>("nearestShown");
+        addColumns<QString, QString, QString, QString>("answer", "typed", "typedShown", "nearestShown");
         QTest::newRow("kana") << "りんご"
                               << "りんこ"
                               << "りん(~こ)"
@@ -302,12 +297,7 @@ private slots:
 
     // A reading being converted is not an answer: the Enter that picks the kanji must neither
     // count a miss nor move on. Only an Enter with nothing in composition submits.
-    void enterThatConfirmsAConversionDoesNotSubmit_data()
-    {
-        QTest::addColumn<Qt::Key>("key");
-        QTest::newRow("Return") << Qt::Key_Return;
-        QTest::newRow("keypad Enter") << Qt::Key_Enter;
-    }
+    void enterThatConfirmsAConversionDoesNotSubmit_data() { addEnterKeyRows(); }
 
     void enterThatConfirmsAConversionDoesNotSubmit()
     {
@@ -430,11 +420,7 @@ private slots:
 
     void waysOutOfThePauseAskFirst_data()
     {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("answer");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QStringList>("stack");
-        QTest::addColumn<bool>("freshRun");
+        addColumns<QString, QString, QString, QStringList, bool>("button", "answer", "title", "stack", "freshRun");
         QTest::newRow("leave") << "leaveButton"
                                << "confirmButton"
                                << "前の画面に戻りますか？" << QStringList{"/"} << false;

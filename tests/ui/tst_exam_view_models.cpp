@@ -1,5 +1,6 @@
 // The test page's and the result page's states without a window: drawing, checking, misses,
 // the tracker, pause and the ways out, the score and the saving of a run, over a real store.
+#include "../core/support/columns.h"
 #include "../core/support/flag_rows.h"
 #include "../core/support/await.h"
 
@@ -21,11 +22,7 @@
 #include <QTest>
 
 using namespace rembrix;
-using rembrix::testing::addFlagRows;
-using rembrix::testing::await;
-using rembrix::testing::FakeAlertPresenter;
-using rembrix::testing::FakeNavigator;
-using rembrix::testing::ScratchLibrary;
+using namespace rembrix::testing;
 using Move = FakeNavigator::Move;
 
 Q_DECLARE_METATYPE(rembrix::TestFlags)
@@ -158,13 +155,8 @@ private slots:
 
     void runsFollowTheirMode_data()
     {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("cards");
-        QTest::addColumn<QString>("script");
-        QTest::addColumn<int>("misses");
-        QTest::addColumn<QString>("flags");
-        QTest::addColumn<QString>("rate");
-        QTest::addColumn<bool>("ended");
+        addColumns<int, int, QString, int, QString, QString, bool>("mode", "cards", "script", "misses", "flags", "rate",
+                                                                   "ended");
 
         const int full = int(TestMode::full), lives = int(TestMode::lives), practice = int(TestMode::practice);
         QTest::newRow("full: one card, right") << full << 1 << "r" << 0 << "T"
@@ -286,11 +278,8 @@ private slots:
 
     void aMissIsLinedUpWithTheNearestAnswer_data()
     {
-        QTest::addColumn<QString>("answer");
-        QTest::addColumn<TestFlags>("flags");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("typedPieces");
-        QTest::addColumn<QString>("nearestPieces");
+        addColumns<QString, TestFlags, QString, QString, QString>("answer", "flags", "typed", "typedPieces",
+                                                                  "nearestPieces");
         const TestFlags none{};
         QTest::newRow("kana changed") << "りんご" << none << "りんこ"
                                       << "りん(~こ)"
@@ -388,9 +377,7 @@ private slots:
     // The settings page's two folding switches reach the check as they stand at each answer.
     void foldingSwitchesAreReadAtEveryAnswer_data()
     {
-        QTest::addColumn<QString>("answer");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("kana");
+        addColumns<QString, QString, bool>("answer", "typed", "kana");
         QTest::newRow("katakana for hiragana") << "りんご"
                                                << "リンゴ" << true;
         QTest::newRow("full-width for half-width") << "ABC12"
@@ -437,11 +424,7 @@ private slots:
 
     void waysOutAskFirst_data()
     {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<bool>("confirms");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("confirmText");
-        QTest::addColumn<QStringList>("stack");
+        addColumns<QString, bool, QString, QString, QStringList>("button", "confirms", "title", "confirmText", "stack");
         QTest::newRow("leave") << "leave" << true << "前の画面に戻りますか？"
                                << "戻る" << QStringList{"/"};
         QTest::newRow("leave cancelled") << "leave" << false << "前の画面に戻りますか？"
@@ -521,10 +504,7 @@ private slots:
 
     void resultShowsTheScoreAndStoresTheRunOnce_data()
     {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("right");
-        QTest::addColumn<int>("total");
-        QTest::addColumn<QString>("scoreText");
+        addColumns<int, int, int, QString>("mode", "right", "total", "scoreText");
         QTest::newRow("full, 7 of 10") << int(TestMode::full) << 7 << 10 << "正解率 70%";
         QTest::newRow("full, 1 of 1") << int(TestMode::full) << 1 << 1 << "正解率 100%";
         QTest::newRow("lives, 8 of 12") << int(TestMode::lives) << 8 << 12 << "正解率 66%";

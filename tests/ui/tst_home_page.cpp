@@ -1,7 +1,8 @@
 // The home page in a real window over a library of its own: loading, the list of tests, adding,
 // reordering and choosing tests.
 #include "app_setup.h"
-#include "support/home_fixture.h"
+#include "../core/support/columns.h"
+#include "support/home_window_test.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -32,17 +33,8 @@ const QList<SeedTest> kThreeTests = {
 
 } // namespace
 
-class TestHomePage : public QObject {
+class TestHomePage : public HomeWindowTest {
     Q_OBJECT
-
-    std::unique_ptr<HomeWindow> home;
-    QTemporaryDir processHome;
-
-    bool openWith(const QList<SeedTest>& tests)
-    {
-        home = std::make_unique<HomeWindow>(tests);
-        return home->open();
-    }
 
     QStringList shownTitles() const
     {
@@ -90,14 +82,9 @@ class TestHomePage : public QObject {
         for (int step = 1; step <= 10; ++step)
             QTest::mouseMove(window, QPoint(start.x(), start.y() + (endY - start.y()) * step / 10), 10);
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(start.x(), endY), 10);
-        QTest::qWait(100);
     }
 
 private slots:
-    void initTestCase() { prepareApplicationIn(processHome); }
-
-    void cleanup() { home.reset(); }
-
     void showsEveryTestAndSelectsTheFirst()
     {
         QVERIFY(openWith(kThreeTests));
@@ -180,7 +167,7 @@ private slots:
         QCOMPARE(home->library.state->selectedTest()->title(), u"英単語"_qs);
 
         dragRow(0, 2);
-        QCOMPARE(shownTitles(), (QStringList{u"歴史"_qs, u"化学"_qs, u"英単語"_qs}));
+        QTRY_COMPARE(shownTitles(), (QStringList{u"歴史"_qs, u"化学"_qs, u"英単語"_qs}));
         QCOMPARE(highlightedRow(), 2);
         // Nothing is written before the save.
         QCOMPARE(titlesOf(home->storedTests()), (QStringList{u"英単語:0"_qs, u"歴史:1"_qs, u"化学:2"_qs}));
@@ -212,6 +199,7 @@ private slots:
         QVERIFY(grabber);
         grabber->ungrabMouse();
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(start.x(), endY), 10);
+        // Nothing is to happen: a moment for a wrong move to show.
         QTest::qWait(100);
         QCOMPARE(shownTitles(), (QStringList{u"英単語"_qs, u"歴史"_qs, u"化学"_qs}));
     }
@@ -237,10 +225,8 @@ private slots:
         // Held still near the bottom edge, the list scrolls under the row.
         QTRY_VERIFY_WITH_TIMEOUT(list->property("atYEnd").toBool(), 20000);
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(start.x(), nearBottom), 10);
-        QTest::qWait(100);
-        const QStringList titles = shownTitles();
-        QCOMPARE(titles.size(), 60);
-        QVERIFY2(titles.indexOf(u"テスト 0"_qs) >= 55, qPrintable(titles.join(",")));
+        QTRY_VERIFY2(shownTitles().indexOf(u"テスト 0"_qs) >= 55, qPrintable(shownTitles().join(",")));
+        QCOMPARE(shownTitles().size(), 60);
     }
 
     void choosingAnotherTestFollowsTheSelection()
@@ -254,8 +240,7 @@ private slots:
 
     void choosingAnotherTestWithUnsavedCardsAsksFirst_data()
     {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("shownAfter");
+        addColumns<QString, QString>("button", "shownAfter");
         QTest::newRow("キャンセル keeps the edits") << "cancelButton" << u"英単語"_qs;
         QTest::newRow("続く drops them") << "confirmButton" << u"歴史"_qs;
     }

@@ -2,7 +2,8 @@
 // keys alone, where the focus goes after each step, the focus ring, the shortcuts' limits and
 // what screen readers are told.
 #include "app_setup.h"
-#include "support/home_fixture.h"
+#include "../core/support/columns.h"
+#include "support/home_window_test.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -38,17 +39,10 @@ QStringList titlesOf(const QList<TestPtr>& tests)
 
 Q_DECLARE_METATYPE(Place)
 
-class TestKeyboard : public QObject {
+class TestKeyboard : public HomeWindowTest {
     Q_OBJECT
 
-    std::unique_ptr<HomeWindow> home;
-    QTemporaryDir processHome;
-
-    bool openWith(const QList<SeedTest>& tests)
-    {
-        home = std::make_unique<HomeWindow>(tests);
-        return home->open() && home->waitFor(QStringLiteral("testHomeSubpage"));
-    }
+    bool openWith(const QList<SeedTest>& tests) { return openAtTestHome(tests); }
 
     QQuickWindow* window() const { return home->app->window(); }
     QQuickItem* focused() const { return window()->activeFocusItem(); }
@@ -175,10 +169,6 @@ class TestKeyboard : public QObject {
     }
 
 private slots:
-    void initTestCase() { prepareApplicationIn(processHome); }
-
-    void cleanup() { home.reset(); }
-
     // A first test made, filled and taken without the mouse.
     void anEmptyLibraryToAResultByKeys()
     {
@@ -332,10 +322,7 @@ private slots:
 
     void everyDialogClosesWithEscapeAndGivesTheFocusBack_data()
     {
-        QTest::addColumn<QString>("opener");
-        QTest::addColumn<int>("openKey");
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<QString>("dialogPart");
+        addColumns<QString, int, int, QString>("opener", "openKey", "modifiers", "dialogPart");
         QTest::newRow("new test") << "testList" << int(Qt::Key_N) << int(Qt::ControlModifier) << "titleField";
         QTest::newRow("rename") << "testList" << int(Qt::Key_F2) << 0 << "titleField";
         QTest::newRow("rename from the settings") << "renameButton" << int(Qt::Key_Space) << 0 << "titleField";
@@ -379,8 +366,7 @@ private slots:
 
     void theRingShowsForTheKeyboardOnly_data()
     {
-        QTest::addColumn<Place>("place");
-        QTest::addColumn<QString>("control");
+        addColumns<Place, QString>("place", "control");
         QTest::newRow("text field") << Place::home << "searchField";
         QTest::newRow("switch") << Place::settings << "flipTermsSwitch";
         QTest::newRow("card text") << Place::editing << "cardText";
@@ -506,10 +492,7 @@ private slots:
 
     void iconButtonsHaveNamesAndKeysInTheirTips_data()
     {
-        QTest::addColumn<Place>("place");
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("tip");
+        addColumns<Place, QString, QString, QString>("place", "button", "name", "tip");
         QTest::newRow("new test") << Place::home << "addTestButton" << u"新しいテスト"_qs
                                   << u"新しいテスト (Ctrl+N)"_qs;
         QTest::newRow("order") << Place::home << "editTestsButton" << u"テストを並べ替える"_qs

@@ -3,6 +3,7 @@
 #include "app_setup.h"
 #include "invalid_route_error.h"
 #include "stack_navigator.h"
+#include "../core/support/columns.h"
 #include "support/home_fixture.h"
 #include "support/ui_harness.h"
 
@@ -17,7 +18,7 @@
 Q_IMPORT_QML_PLUGIN(RembrixPlugin)
 
 using namespace rembrix;
-using rembrix::testing::MainWindowHarness;
+using namespace rembrix::testing;
 
 class TestNavigation : public QObject {
     Q_OBJECT
@@ -74,9 +75,7 @@ private slots:
 
     void subpagesAreReachedByName_data()
     {
-        QTest::addColumn<QString>("route");
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("title");
+        addColumns<QString, QString, QString>("route", "page", "title");
         // The statistics subpage shows its bar only for a selected test: tst_stats_subpage.
         QTest::newRow("settings") << QStringLiteral("test_detail/settings") << QStringLiteral("testSettingsSubpage")
                                   << QStringLiteral(u"設定");

@@ -1,11 +1,12 @@
 // The page view models without a window: the listing's reordering and highlight, the card
 // list's order and search, and what a failed write leaves behind.
+#include "../core/support/columns.h"
 #include "../core/support/flag_rows.h"
 #include "../core/support/add_tests.h"
 #include "fake_alert_presenter.h"
 #include "fake_navigator.h"
 #include "fake_page.h"
-#include "support/scratch_library.h"
+#include "support/page_model_test.h"
 #include "test_home_subpage_model.h"
 #include "test_listing_model.h"
 #include "test_settings_subpage_model.h"
@@ -43,15 +44,24 @@ QStringList questionsShown(TestHomeSubpageModel& model)
 
 } // namespace
 
-class TestPageModels : public QObject {
+class TestPageModels : public PageModelTest {
     Q_OBJECT
 
-    std::unique_ptr<ScratchLibrary> library;
-    FakeAlertPresenter alerts;
-
-    AppState& state() { return *library->state; }
-
     void addTests(const QStringList& titles) { rembrix::testing::addTests(state(), titles); }
+
+    // After a failed save: renaming the first card "uno" and saving again goes through, and the
+    // test then holds `cards` cards with "uno" first.
+    void nextSaveStores(TestHomeSubpageModel& model, QSignalSpy& saved, const TestPtr& test, int cards)
+    {
+        if (!model.isEditing())
+            model.toggleEditing();
+        model.setQuestionText(0, u"uno"_qs);
+        model.toggleEditing();
+        QTRY_COMPARE(saved.count(), 2);
+        QVERIFY(saved.last().first().toBool());
+        QCOMPARE(test->questions().size(), cards);
+        QCOMPARE(test->getOrderedQuestions().front()->question(), u"uno"_qs);
+    }
 
     // A test of two stored cards, "one" and "two", selected, and an edit of it on `model` that
     // deletes "two" and gives "one" a title no write can store.
@@ -72,22 +82,9 @@ class TestPageModels : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        library = std::make_unique<ScratchLibrary>();
-        alerts.calls.clear();
-        alerts.confirms = true;
-    }
-
-    void cleanup() { library.reset(); }
-
     void reorderingTheListingMovesTheHighlight_data()
     {
-        QTest::addColumn<int>("from");
-        QTest::addColumn<int>("gap");
-        QTest::addColumn<int>("selected");
-        QTest::addColumn<QStringList>("order");
-        QTest::addColumn<int>("selectedAfter");
+        addColumns<int, int, int, QStringList, int>("from", "gap", "selected", "order", "selectedAfter");
         const QStringList firstToEnd{"b", "c", "a"};
         const QStringList lastToFront{"c", "a", "b"};
         QTest::newRow("first to the end, it highlighted") << 0 << 3 << 0 << firstToEnd << 2;
@@ -215,8 +212,7 @@ private slots:
 
     void searchIgnoresCaseInBothTexts_data()
     {
-        QTest::addColumn<QString>("search");
-        QTest::addColumn<QList<bool>>("matches");
+        addColumns<QString, QList<bool>>("search", "matches");
         QTest::newRow("empty shows all") << QString() << QList<bool>{true, true, true};
         QTest::newRow("question, other case") << u"APPLE"_qs << QList<bool>{true, false, true};
         QTest::newRow("answer only") << u"ばなな"_qs << QList<bool>{false, true, false};
@@ -261,12 +257,7 @@ private slots:
         QCOMPARE(test->questions().size(), 2);
         QCOMPARE(test->getOrderedQuestions().front()->question(), u"one"_qs);
 
-        model.setQuestionText(0, u"uno"_qs);
-        model.toggleEditing();
-        QTRY_COMPARE(saved.count(), 2);
-        QVERIFY(saved.last().first().toBool());
-        QCOMPARE(test->questions().size(), 1);
-        QCOMPARE(test->getOrderedQuestions().front()->question(), u"uno"_qs);
+        nextSaveStores(model, saved, test, 1);
     }
 
     // Leaving the list while its save runs builds the list anew from the store: a save that
@@ -290,13 +281,7 @@ private slots:
         QCOMPARE(model.questions()->rowCount(), 2);
 
         // The next edit saved keeps both cards.
-        model.toggleEditing();
-        model.setQuestionText(0, u"uno"_qs);
-        model.toggleEditing();
-        QTRY_COMPARE(saved.count(), 2);
-        QVERIFY(saved.last().first().toBool());
-        QCOMPARE(test->questions().size(), 2);
-        QCOMPARE(test->getOrderedQuestions().front()->question(), u"uno"_qs);
+        nextSaveStores(model, saved, test, 2);
     }
 
     void aRowDraggedWhileTheListSavesIsRefused()

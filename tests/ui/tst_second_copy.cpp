@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using rembrix::testing::contentsOf;
+using namespace rembrix::testing;
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The settings page of the selected test in a real window over a library of its own.
 #include "app_setup.h"
-#include "support/home_fixture.h"
+#include "../core/support/columns.h"
+#include "support/home_window_test.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -11,16 +12,12 @@ Q_IMPORT_QML_PLUGIN(RembrixPlugin)
 using namespace rembrix;
 using namespace rembrix::testing;
 
-class TestSettingsPage : public QObject {
+class TestSettingsPage : public HomeWindowTest {
     Q_OBJECT
-
-    std::unique_ptr<HomeWindow> home;
-    QTemporaryDir processHome;
 
     bool openSettings(const QList<SeedTest>& tests, int selected = 0)
     {
-        home = std::make_unique<HomeWindow>(tests);
-        if (!home->open() || !home->waitFor(QStringLiteral("testHomeSubpage")))
+        if (!openAtTestHome(tests))
             return false;
         if (selected > 0) {
             home->clickIn(home->row(QStringLiteral("testList"), selected), QStringLiteral("testListing"));
@@ -42,10 +39,6 @@ class TestSettingsPage : public QObject {
     }
 
 private slots:
-    void initTestCase() { prepareApplicationIn(processHome); }
-
-    void cleanup() { home.reset(); }
-
     void renamingShowsEverywhereAndIsStored()
     {
         QVERIFY(openSettings({{u"英単語"_qs}, {u"歴史"_qs}}));
@@ -73,9 +66,7 @@ private slots:
 
     void switchesAreWrittenAtOnce_data()
     {
-        QTest::addColumn<QString>("switchName");
-        QTest::addColumn<QString>("label");
-        QTest::addColumn<QList<bool>>("flags");
+        addColumns<QString, QString, QList<bool>>("switchName", "label", "flags");
         QTest::newRow("allowError") << "allowErrorSwitch" << u"10%の誤差を許容する"_qs
                                     << QList<bool>{true, false, false, false};
         QTest::newRow("flipTerms") << "flipTermsSwitch" << u"問題と解答を逆にする"_qs
@@ -111,9 +102,7 @@ private slots:
 
     void deletingATestSelectsItsNeighbour_data()
     {
-        QTest::addColumn<int>("deleted");
-        QTest::addColumn<QString>("selectedAfter");
-        QTest::addColumn<QStringList>("stored");
+        addColumns<int, QString, QStringList>("deleted", "selectedAfter", "stored");
         QTest::newRow("first of three") << 0 << u"歴史"_qs << QStringList{u"歴史:0"_qs, u"化学:1"_qs};
         QTest::newRow("middle") << 1 << u"英単語"_qs << QStringList{u"英単語:0"_qs, u"化学:1"_qs};
         QTest::newRow("last") << 2 << u"歴史"_qs << QStringList{u"英単語:0"_qs, u"歴史:1"_qs};

@@ -1,6 +1,7 @@
 // The statistics subpage in the real window over a real store: the progress chart, the columns of
 // runs, their lines, the cards missed most often, the loader, the empty and unselected cases, and
 // following the selection; and its view model's chart lines without a window.
+#include "../core/support/columns.h"
 #include "../core/support/await.h"
 
 #include "app_setup.h"
@@ -20,9 +21,7 @@
 Q_IMPORT_QML_PLUGIN(RembrixPlugin)
 
 using namespace rembrix;
-using rembrix::testing::HomeWindow;
-using rembrix::testing::MainWindowHarness;
-using rembrix::testing::ScratchLibrary;
+using namespace rembrix::testing;
 
 namespace {
 
@@ -91,15 +90,14 @@ class StatsSubpageTest : public QObject {
 
     std::unique_ptr<HomeWindow> home_;
     ScratchLibrary* library_ = nullptr;
-    MainWindowHarness* app_ = nullptr;
 
     StackNavigator* detailNavigator() const
     {
-        auto* view = app_->find(QStringLiteral("testDetailNavigator"));
+        auto* view = home_->find(QStringLiteral("testDetailNavigator"));
         return view->property("navigator").value<StackNavigator*>();
     }
 
-    QQuickItem* statsPage() const { return app_->find(QStringLiteral("testStatsSubpage")); }
+    QQuickItem* statsPage() const { return home_->find(QStringLiteral("testStatsSubpage")); }
 
     QQuickItem* onPage(const QString& name, bool visibleOnly = true) const
     {
@@ -123,6 +121,18 @@ class StatsSubpageTest : public QObject {
         return rembrix::testing::textOf(rembrix::testing::findItem(onPage(column), QStringLiteral("columnLabel")));
     }
 
+    // A statistics model over the library's selected test, its records loaded; null when they
+    // are not.
+    std::unique_ptr<TestStatsSubpageModel> loadedStats(QSizeF chartSize) const
+    {
+        auto stats = std::make_unique<TestStatsSubpageModel>();
+        stats->setAppState(library_->state.get());
+        stats->setChartSize(chartSize);
+        QSignalSpy loaded(stats.get(), &TestStatsSubpageModel::recordsChanged);
+        stats->start();
+        return QTest::qWaitFor([&] { return loaded.size() == 1; }) ? std::move(stats) : nullptr;
+    }
+
     void openStats()
     {
         detailNavigator()->push(QStringLiteral("test_detail/stats"));
@@ -136,13 +146,11 @@ private slots:
     {
         home_ = std::make_unique<HomeWindow>();
         QVERIFY(home_->open());
-        app_ = home_->app.get();
         library_ = &home_->library;
     }
 
     void cleanup()
     {
-        app_ = nullptr;
         library_ = nullptr;
         home_.reset();
     }
@@ -178,7 +186,7 @@ private slots:
         QVERIFY(left->mapToScene({}).x() + left->width() < right->mapToScene({}).x());
         QCOMPARE(left->width(), right->width());
 
-        QTRY_VERIFY(!app_->find(QStringLiteral("testDetailNavigator"))->property("busy").toBool());
+        QTRY_VERIFY(!home_->find(QStringLiteral("testDetailNavigator"))->property("busy").toBool());
         rembrix::testing::click(onPage("backButton"));
         QTRY_COMPARE(detailNavigator()->routeStack(), QStringList{"test_detail/home"});
     }
@@ -222,10 +230,7 @@ private slots:
 
     void theChartDrawsOneLinePerModeWithItsMean_data()
     {
-        QTest::addColumn<ChartRuns>("runs");
-        QTest::addColumn<QStringList>("modes");
-        QTest::addColumn<QStringList>("labels");
-        QTest::addColumn<QStringList>("means");
+        addColumns<ChartRuns, QStringList, QStringList, QStringList>("runs", "modes", "labels", "means");
         QTest::newRow("full runs only") << ChartRuns{{1, 5}, {1, 8}} << QStringList{"full"} << QStringList{"全問テスト"}
                                         << QStringList{"直近2回の平均 65%"};
         ChartRuns both;
@@ -267,7 +272,7 @@ private slots:
         // Above the columns, which still fit in the window beneath it.
         QQuickItem* column = onPage("statsColumnFull");
         QVERIFY(chart->mapToScene({0, chart->height()}).y() < column->mapToScene({}).y());
-        QVERIFY(column->mapToScene({0, column->height()}).y() <= app_->window()->height());
+        QVERIFY(column->mapToScene({0, column->height()}).y() <= home_->app->window()->height());
         QVERIFY(column->height() > 200);
     }
 
@@ -298,8 +303,7 @@ private slots:
 
     void anotherSelectionLeavesForItsHomeSubpage_data()
     {
-        QTest::addColumn<bool>("sameId");
-        QTest::addColumn<QStringList>("stack");
+        addColumns<bool, QStringList>("sameId", "stack");
         QTest::newRow("another test") << false << QStringList{"test_detail/home"};
         QTest::newRow("the same test again") << true << QStringList{"test_detail/home", "test_detail/stats"};
     }
@@ -343,16 +347,12 @@ private slots:
         // In time order: full 50%, lives 30%, full 80%.
         const TestPtr test = addTestWithRuns(*library_, QStringLiteral("配置"), ChartRuns{{1, 5}, {0, 3}, {1, 8}});
         QVERIFY(test);
-        TestStatsSubpageModel stats;
-        stats.setAppState(library_->state.get());
-        stats.setChartSize({200, 100});
-        QSignalSpy loaded(&stats, &TestStatsSubpageModel::recordsChanged);
-        stats.start();
-        QTRY_COMPARE(loaded.size(), 1);
-        QVERIFY(stats.hasProgress());
-        QCOMPARE(stats.firstRunDate(), QStringLiteral("24.03.01"));
-        QCOMPARE(stats.lastRunDate(), QStringLiteral("24.03.03"));
-        QVariantList lines = stats.progressLines();
+        const auto stats = loadedStats({200, 100});
+        QVERIFY(stats);
+        QVERIFY(stats->hasProgress());
+        QCOMPARE(stats->firstRunDate(), QStringLiteral("24.03.01"));
+        QCOMPARE(stats->lastRunDate(), QStringLiteral("24.03.03"));
+        QVariantList lines = stats->progressLines();
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0].toMap().value("mode").toString(), QStringLiteral("full"));
         QCOMPARE(pointsOf(lines[0]), (QPolygonF{{0, 50}, {200, 20}}));
@@ -366,12 +366,12 @@ private slots:
         QCOMPARE(lines[1].toMap().value("lastX").toDouble(), 100.0);
 
         // A new size lays the same runs out again.
-        QSignalSpy relaid(&stats, &TestStatsSubpageModel::progressLinesChanged);
-        stats.setChartSize({400, 50});
+        QSignalSpy relaid(stats.get(), &TestStatsSubpageModel::progressLinesChanged);
+        stats->setChartSize({400, 50});
         QCOMPARE(relaid.size(), 1);
-        lines = stats.progressLines();
+        lines = stats->progressLines();
         QCOMPARE(pointsOf(lines[0]), (QPolygonF{{0, 25}, {400, 10}}));
-        stats.setChartSize({400, 50});
+        stats->setChartSize({400, 50});
         QCOMPARE(relaid.size(), 1);
     }
 
@@ -385,14 +385,10 @@ private slots:
         const TestPtr test = addTestWithRuns(*library_, QStringLiteral("狭いグラフ"), runs);
         QVERIFY(test);
         QVERIFY(library_->addRecord(test, 0, localTime(1, 8, 0), {}, {}));
-        TestStatsSubpageModel stats;
-        stats.setAppState(library_->state.get());
-        stats.setChartSize({8, 100});
-        QSignalSpy loaded(&stats, &TestStatsSubpageModel::recordsChanged);
-        stats.start();
-        QTRY_COMPARE(loaded.size(), 1);
-        QCOMPARE(stats.livesLines().size(), 1);
-        const QVariantList lines = stats.progressLines();
+        const auto stats = loadedStats({8, 100});
+        QVERIFY(stats);
+        QCOMPARE(stats->livesLines().size(), 1);
+        const QVariantList lines = stats->progressLines();
         QCOMPARE(lines.size(), 1);
         const QPolygonF points = pointsOf(lines[0]);
         QVERIFY2(points.size() <= 8 + 2, qPrintable(QString::number(points.size())));
@@ -404,15 +400,11 @@ private slots:
     void withoutRunsTheModelHasNoChart()
     {
         QVERIFY(library_->addSelectedTest(QStringLiteral("記録なし"), {{"犬", "dog"}}));
-        TestStatsSubpageModel stats;
-        stats.setAppState(library_->state.get());
-        stats.setChartSize({200, 100});
-        QSignalSpy loaded(&stats, &TestStatsSubpageModel::recordsChanged);
-        stats.start();
-        QTRY_COMPARE(loaded.size(), 1);
-        QVERIFY(!stats.hasProgress());
-        QVERIFY(stats.progressLines().isEmpty());
-        QVERIFY(stats.firstRunDate().isEmpty());
+        const auto stats = loadedStats({200, 100});
+        QVERIFY(stats);
+        QVERIFY(!stats->hasProgress());
+        QVERIFY(stats->progressLines().isEmpty());
+        QVERIFY(stats->firstRunDate().isEmpty());
     }
 
     // Without a window: a read that fails keeps the loader and says nothing.

@@ -2,6 +2,7 @@
 // paste, or with control characters in it.
 #include "app_setup.h"
 #include "popup_alert_presenter.h"
+#include "../core/support/columns.h"
 #include "support/ui_harness.h"
 
 #include <QClipboard>
@@ -14,7 +15,7 @@
 Q_IMPORT_QML_PLUGIN(RembrixPlugin)
 
 using namespace rembrix;
-using rembrix::testing::MainWindowHarness;
+using namespace rembrix::testing;
 
 class TestTextInput : public QObject {
     Q_OBJECT
@@ -75,12 +76,7 @@ private slots:
         app.reset();
     }
 
-    void enterThatConfirmsAConversionDoesNotSubmit_data()
-    {
-        QTest::addColumn<Qt::Key>("key");
-        QTest::newRow("Return") << Qt::Key_Return;
-        QTest::newRow("keypad Enter") << Qt::Key_Enter;
-    }
+    void enterThatConfirmsAConversionDoesNotSubmit_data() { addEnterKeyRows(); }
 
     void enterThatConfirmsAConversionDoesNotSubmit()
     {
@@ -110,8 +106,7 @@ private slots:
 
     void hugePasteOrControlCharactersStayInTheBox_data()
     {
-        QTest::addColumn<QString>("pasted");
-        QTest::addColumn<QString>("mustContain");
+        addColumns<QString, QString>("pasted", "mustContain");
         QTest::newRow("10,000 characters") << QString(10000, QChar(u'漢')) << QString(10000, QChar(u'漢'));
         QTest::newRow("control characters") << u"\u0001タイ\u0007トル\u001b\u007f\t"_qs << u"タイ"_qs;
         QTest::newRow("line breaks") << u"一行目\n二行目\r\n三行目"_qs << u"一行目"_qs;

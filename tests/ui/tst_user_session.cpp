@@ -9,6 +9,7 @@
 #include "fake_alert_presenter.h"
 #include "fake_navigator.h"
 #include "home_page_model.h"
+#include "../core/support/columns.h"
 #include "support/scratch_library.h"
 #include "test_home_subpage_model.h"
 #include "test_listing_model.h"
@@ -449,38 +450,34 @@ class TestUserSession : public QObject {
         return true;
     }
 
+    // Each action with its share of the steps, in hundredths.
+    struct Action {
+        int share;
+        void (TestUserSession::*run)();
+    };
+
     void step()
     {
-        const int what = int(random.bounded(100));
-        if (what < 8)
-            addTest();
-        else if (what < 16)
-            selectTest();
-        else if (what < 22)
-            renameTest();
-        else if (what < 30)
-            toggleSwitch();
-        else if (what < 36)
-            reorderTests();
-        else if (what < 40)
-            deleteTest();
-        else if (what < 62)
-            editCards();
-        else if (what < 74)
-            saveCards();
-        else if (what < 80)
-            dropCardEdits();
-        else if (what < 90)
-            takeRun();
-        else
-            restart();
+        static constexpr Action actions[] = {
+            {8, &TestUserSession::addTest},       {8, &TestUserSession::selectTest},
+            {6, &TestUserSession::renameTest},    {8, &TestUserSession::toggleSwitch},
+            {6, &TestUserSession::reorderTests},  {4, &TestUserSession::deleteTest},
+            {22, &TestUserSession::editCards},    {12, &TestUserSession::saveCards},
+            {6, &TestUserSession::dropCardEdits}, {10, &TestUserSession::takeRun},
+            {10, &TestUserSession::restart},
+        };
+        int what = int(random.bounded(100));
+        for (const Action& action : actions) {
+            if (what < action.share)
+                return (this->*action.run)();
+            what -= action.share;
+        }
     }
 
 private slots:
     void randomSessions_data()
     {
-        QTest::addColumn<quint32>("seed");
-        QTest::addColumn<int>("steps");
+        addColumns<quint32, int>("seed", "steps");
         const QByteArray replay = qgetenv("REMBRIX_SESSION_SEED");
         const int steps = qEnvironmentVariableIsSet("REMBRIX_SESSION_STEPS")
             ? qEnvironmentVariableIntValue("REMBRIX_SESSION_STEPS")

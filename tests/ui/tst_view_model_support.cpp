@@ -1,5 +1,6 @@
 // What view models build on without a window: the navigator's rules, the alert texts and
 // AlertMixin handing dialogs to a presenter.
+#include "../core/support/columns.h"
 #include "alert_mixin.h"
 #include "alert_texts.h"
 #include "fake_alert_presenter.h"
@@ -11,8 +12,7 @@
 #include <QTest>
 
 using namespace rembrix;
-using rembrix::testing::FakeAlertPresenter;
-using rembrix::testing::FakeNavigator;
+using namespace rembrix::testing;
 
 namespace {
 
@@ -86,8 +86,7 @@ private slots:
 
     void blankTitles_data()
     {
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<bool>("blank");
+        addColumns<QString, bool>("title", "blank");
         QTest::newRow("empty") << QString() << true;
         QTest::newRow("spaces") << u"   "_qs << true;
         QTest::newRow("ideographic space") << u"\u3000"_qs << true;
@@ -114,8 +113,7 @@ private slots:
 
     void alertMixinAsksItsPresenter_data()
     {
-        QTest::addColumn<bool>("confirms");
-        QTest::addColumn<QStringList>("log");
+        addColumns<bool, QStringList>("confirms", "log");
         QTest::newRow("confirmed") << true << QStringList{QStringLiteral("deleted")};
         QTest::newRow("cancelled") << false << QStringList{};
     }

@@ -1,3 +1,4 @@
+#include "../support/columns.h"
 #include "../support/await.h"
 #include "../support/contents_of.h"
 #include "../support/write_file.h"
@@ -15,9 +16,7 @@
 #include <SQLiteCpp/Database.h>
 
 using namespace rembrix;
-using rembrix::testing::await;
-using rembrix::testing::contentsOf;
-using rembrix::testing::writeFile;
+using namespace rembrix::testing;
 
 namespace {
 
@@ -103,8 +102,7 @@ private slots:
 
     void failuresLeaveNoCopyBehind_data()
     {
-        QTest::addColumn<bool>("withStore");
-        QTest::addColumn<QString>("message");
+        addColumns<bool, QString>("withStore", "message");
 
         QTest::newRow("no store yet") << false << "バックアップするデータがありません";
         QTest::newRow("a second copy in the same second") << true << "同じ時刻のバックアップがすでにあります";

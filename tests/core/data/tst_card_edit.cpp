@@ -1,3 +1,4 @@
+#include "../support/columns.h"
 #include "../support/await.h"
 
 #include "data/card_edit.h"
@@ -8,7 +9,7 @@
 #include <QTest>
 
 using namespace rembrix;
-using rembrix::testing::await;
+using namespace rembrix::testing;
 
 namespace {
 
@@ -111,10 +112,7 @@ private slots:
     // instead. A stored card's own file goes with the card in the store, not here.
     void filesFollowTheEdit_data()
     {
-        QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<QStringList>("letGo");
-        QTest::addColumn<QStringList>("afterSave");
-        QTest::addColumn<QStringList>("afterDrop");
+        addColumns<QStringList, QStringList, QStringList, QStringList>("steps", "letGo", "afterSave", "afterDrop");
         const QStringList both{"copy", "stored-1"};
         const QStringList storedOnly{"stored-1"};
         QTest::newRow("nothing done") << QStringList() << QStringList() << storedOnly << storedOnly;
@@ -174,8 +172,7 @@ private slots:
 
     void takingAnImageThatIsNotThereChangesNothing_data()
     {
-        QTest::addColumn<QString>("card");
-        QTest::addColumn<int>("index");
+        addColumns<QString, int>("card", "index");
         QTest::newRow("before the first") << "stored" << -1;
         QTest::newRow("past the last") << "stored" << 1;
         QTest::newRow("a card without images") << "fresh" << 0;

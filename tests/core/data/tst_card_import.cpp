@@ -1,3 +1,4 @@
+#include "../support/columns.h"
 #include "../support/flag_rows.h"
 #include "../support/await.h"
 #include "../support/titles.h"
@@ -24,16 +25,10 @@
 #include <thread>
 
 using namespace rembrix;
-using rembrix::testing::addFlagRows;
-using rembrix::testing::await;
-using rembrix::testing::captureStdout;
-using rembrix::testing::contentsOf;
-using rembrix::testing::LibraryWithState;
-using rembrix::testing::writeFile;
+using namespace rembrix::testing;
 
 namespace {
 
-using rembrix::testing::titlesOf;
 
 QStringList textsOf(const std::vector<QuestionPtr>& cards)
 {
@@ -159,8 +154,7 @@ private slots:
     // after pictures before it were: the store and the documents folder are as they were.
     void aFailureMidImportChangesNothing_data()
     {
-        QTest::addColumn<bool>("intoStoredTest");
-        QTest::addColumn<bool>("pictureMissing");
+        addColumns<bool, bool>("intoStoredTest", "pictureMissing");
 
         QTest::newRow("new test, card too long") << false << false;
         QTest::newRow("stored test, card too long") << true << false;
@@ -194,8 +188,7 @@ private slots:
     // the window's thread only reads the counts.
     void progressIsCountedOnTheWorkerUpToEveryCard_data()
     {
-        QTest::addColumn<bool>("intoStoredTest");
-        QTest::addColumn<int>("count");
+        addColumns<bool, int>("intoStoredTest", "count");
 
         QTest::newRow("new test, a last short step") << false << 1234;
         QTest::newRow("stored test, whole steps") << true << 1500;

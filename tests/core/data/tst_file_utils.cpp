@@ -12,10 +12,7 @@
 #include <QTest>
 
 using namespace rembrix;
-using rembrix::testing::await;
-using rembrix::testing::captureStdout;
-using rembrix::testing::contentsOf;
-using rembrix::testing::writeFile;
+using namespace rembrix::testing;
 
 // Runs with HOME set to an empty folder, as on a fresh account without a documents folder.
 class FileUtilsTest : public QObject {

@@ -1,3 +1,4 @@
+#include "../support/columns.h"
 #include "../support/flag_rows.h"
 #include "../support/await.h"
 #include "../support/titles.h"
@@ -15,13 +16,10 @@
 #include <QTest>
 
 using namespace rembrix;
-using rembrix::testing::addFlagRows;
-using rembrix::testing::await;
-using rembrix::testing::captureStdout;
+using namespace rembrix::testing;
 
 namespace {
 
-using rembrix::testing::titlesOf;
 
 QuestionPtr card(const QString& question, const QString& answer, std::int64_t order, QStringList images = {})
 {
@@ -223,9 +221,7 @@ private slots:
     // Cards by their place among four stored cards; a place listed twice is one drawn twice.
     void answerCountsAreTheRunsSetSizes_data()
     {
-        QTest::addColumn<QList<int>>("right");
-        QTest::addColumn<QList<int>>("missed");
-        QTest::addColumn<LinkPairCount>("expected");
+        addColumns<QList<int>, QList<int>, LinkPairCount>("right", "missed", "expected");
         QTest::newRow("only right") << QList<int>{0, 1, 2} << QList<int>{} << LinkPairCount{3, 0};
         QTest::newRow("only missed") << QList<int>{} << QList<int>{3, 1} << LinkPairCount{0, 2};
         QTest::newRow("both") << QList<int>{0, 2} << QList<int>{1} << LinkPairCount{2, 1};

@@ -1,3 +1,4 @@
+#include "../support/columns.h"
 #include "../support/await.h"
 #include "../support/titles.h"
 #include "../support/write_file.h"
@@ -15,12 +16,10 @@
 #include <QTest>
 
 using namespace rembrix;
-using rembrix::testing::await;
-using rembrix::testing::writeFile;
+using namespace rembrix::testing;
 
 namespace {
 
-using rembrix::testing::titlesOf;
 
 const QString kKept = QStringLiteral("0f0e8e2a-1d3b-11ef-8a4b-0242ac120001");
 const QString kOld = QStringLiteral("0f0e8e2a-1d3b-11ef-8a4b-0242ac120002");
@@ -112,8 +111,7 @@ private slots:
     // the folder holds the copy's store and images and nothing else of ours.
     void swapsEverythingOrNothing_data()
     {
-        QTest::addColumn<int>("failingCopy");
-        QTest::addColumn<bool>("renameFails");
+        addColumns<int, bool>("failingCopy", "renameFails");
         QTest::newRow("staging the store") << 1 << false;
         QTest::newRow("first image") << 2 << false;
         QTest::newRow("second image") << 3 << false;

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 using namespace rembrix;
-using rembrix::testing::RandomUnits;
+using namespace rembrix::testing;
 
 namespace {
 

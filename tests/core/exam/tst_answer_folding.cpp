@@ -1,6 +1,7 @@
 // Checking answers with a test's matching switches: full-width and half-width forms,
 // hiragana and katakana taken as equal, and the answer marks kept meaningful.
 
+#include "../support/columns.h"
 #include "../support/random_units.h"
 
 #include "exam/answer_folding.h"
@@ -13,7 +14,7 @@
 #include <cmath>
 
 using namespace rembrix;
-using rembrix::testing::RandomUnits;
+using namespace rembrix::testing;
 
 namespace {
 
@@ -48,11 +49,7 @@ class AnswerFoldingTest : public QObject {
 private slots:
     void foldingDecidesWhichFormsAreEqual_data()
     {
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<bool>("ignoreWidth");
-        QTest::addColumn<bool>("ignoreKana");
-        QTest::addColumn<bool>("right");
+        addColumns<QString, QString, bool, bool, bool>("expected", "input", "ignoreWidth", "ignoreKana", "right");
 
         // Off, every verdict is the one of a plain comparison.
         QTest::newRow("off: full-width digits") << "12"
@@ -149,9 +146,7 @@ private slots:
 
     void toleranceCountsTheFoldedText_data()
     {
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<bool>("right");
+        addColumns<QString, QString, bool>("expected", "input", "right");
         // Ten half-width units fold to ten: one may differ.
         QTest::newRow("one of ten") << "ｱｲｳｴｵｶｷｸｹｺ"
                                     << "アイウエオカキクケX" << true;

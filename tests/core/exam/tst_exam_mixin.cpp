@@ -3,6 +3,7 @@
 #include "model/test_mode.h"
 
 #include <QSet>
+#include "../support/columns.h"
 #include "../support/statistics.h"
 
 #include <QTest>
@@ -11,7 +12,7 @@
 #include <optional>
 
 using namespace rembrix;
-using rembrix::testing::chiSquare;
+using namespace rembrix::testing;
 
 namespace {
 
@@ -49,8 +50,7 @@ class ExamMixinTest : public QObject {
 private slots:
     void parseAnswerWritesTheListInOrder_data()
     {
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QStringList>("list");
+        addColumns<QString, QStringList>("expected", "list");
         QTest::newRow("plain") << "abc" << QStringList{"abc", "abc"};
         QTest::newRow("empty") << "" << QStringList{"", ""};
         QTest::newRow("alternatives") << "りんご・林檎" << QStringList{"りんご", "林檎", "りんご・林檎"};
@@ -103,10 +103,7 @@ private slots:
 
     void isAnswerCorrectJudgesTypedText_data()
     {
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<bool>("allowError");
-        QTest::addColumn<bool>("right");
+        addColumns<QString, QString, bool, bool>("expected", "input", "allowError", "right");
 
         QTest::newRow("leading blank") << "りんご"
                                        << " りんご" << false << false;
@@ -195,9 +192,7 @@ private slots:
 
     void flipTermsChecksAgainstTheQuestionText_data()
     {
-        QTest::addColumn<bool>("flipTerms");
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<bool>("right");
+        addColumns<bool, QString, bool>("flipTerms", "input", "right");
         QTest::newRow("answer side, answer") << false << "apple" << true;
         QTest::newRow("answer side, question") << false << "りんご" << false;
         QTest::newRow("question side, question") << true << "りんご" << true;
@@ -217,9 +212,7 @@ private slots:
 
     void manyOptionalGroupsAreCheckedWithoutWritingThemOut_data()
     {
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<bool>("allowError");
-        QTest::addColumn<bool>("right");
+        addColumns<QString, bool, bool>("input", "allowError", "right");
         QString mixed;
         for (int i = 0; i < 60; ++i)
             mixed += i % 3 == 0 ? "ab" : "a";
@@ -281,8 +274,7 @@ private slots:
 
     void repeatingRunsNeverDrawTheSameCardTwiceInARow_data()
     {
-        QTest::addColumn<TestMode>("mode");
-        QTest::addColumn<int>("cards");
+        addColumns<TestMode, int>("mode", "cards");
         QTest::newRow("lives, 2") << TestMode::lives << 2;
         QTest::newRow("practice, 2") << TestMode::practice << 2;
         QTest::newRow("lives, 5") << TestMode::lives << 5;

@@ -1,6 +1,7 @@
 // Finding the accepted answer nearest to a wrong one and lining the two up character by
 // character.
 
+#include "../support/columns.h"
 #include "../support/random_units.h"
 
 #include "exam/exam_mixin.h"
@@ -12,7 +13,7 @@
 #include <climits>
 
 using namespace rembrix;
-using rembrix::testing::RandomUnits;
+using namespace rembrix::testing;
 
 namespace {
 
@@ -146,13 +147,8 @@ class NearestAnswerTest : public QObject {
 private slots:
     void linesUpTheNearestAnswer_data()
     {
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<bool>("ignoreWidth");
-        QTest::addColumn<bool>("ignoreKana");
-        QTest::addColumn<QString>("answer");
-        QTest::addColumn<int>("differences");
-        QTest::addColumn<QString>("segments");
+        addColumns<QString, QString, bool, bool, QString, int, QString>(
+            "expected", "input", "ignoreWidth", "ignoreKana", "answer", "differences", "segments");
 
         QTest::newRow("kana changed") << "りんご"
                                       << "りんこ" << false << false << "りんご" << 1 << "=りん ~ご>こ";
@@ -276,11 +272,7 @@ private slots:
     // the answer view has always made, kept as they are.
     void placesTiedMarksAsBefore_data()
     {
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<QString>("answer");
-        QTest::addColumn<int>("differences");
-        QTest::addColumn<QString>("segments");
+        addColumns<QString, QString, QString, int, QString>("expected", "input", "answer", "differences", "segments");
         QTest::newRow("optional part kept, change before") << "ac[a"
                                                            << "]a"
                                                            << "aca" << 2 << "~a>] -c =a";

@@ -1,5 +1,6 @@
 // The chart's lines: runs in time order on one axis, one line per mode, the mean of the last
 // ten runs, and the reduction that keeps a chart of ten thousand runs within its pixels.
+#include "../support/columns.h"
 #include "exam/progress_series.h"
 
 #include <QTest>
@@ -7,6 +8,7 @@
 #include <algorithm>
 
 using namespace rembrix;
+using namespace rembrix::testing;
 
 using Run = ProgressSeries::Run;
 using Point = ProgressSeries::Point;
@@ -61,8 +63,7 @@ class ProgressSeriesTest : public QObject {
 private slots:
     void linesFollowTheRunsInTimeOrder_data()
     {
-        QTest::addColumn<std::vector<Run>>("runs");
-        QTest::addColumn<QString>("lines");
+        addColumns<std::vector<Run>, QString>("runs", "lines");
         QTest::newRow("no runs") << std::vector<Run>{} << QString();
         QTest::newRow("one full run") << std::vector<Run>{run(TestMode::full, 5, 7)} << "full:0=70";
         QTest::newRow("one mode, given newest first")
@@ -102,10 +103,7 @@ private slots:
 
     void theMeanIsOverTheLastTenRunsOfEachMode_data()
     {
-        QTest::addColumn<std::vector<Run>>("runs");
-        QTest::addColumn<double>("fullMean");
-        QTest::addColumn<int>("fullCount");
-        QTest::addColumn<qsizetype>("fullFrom");
+        addColumns<std::vector<Run>, double, int, qsizetype>("runs", "fullMean", "fullCount", "fullFrom");
         std::vector<Run> three{run(TestMode::full, 1, 5), run(TestMode::full, 2, 6), run(TestMode::full, 3, 10)};
         QTest::newRow("fewer than ten: all of them") << three << 70.0 << 3 << qsizetype(0);
         std::vector<Run> ten;
@@ -142,8 +140,7 @@ private slots:
 
     void reductionKeepsTheEndsAndTheExtremes_data()
     {
-        QTest::addColumn<int>("count");
-        QTest::addColumn<int>("budget");
+        addColumns<int, int>("count", "budget");
         QTest::newRow("a hundred runs into twenty points") << 100 << 20;
         QTest::newRow("ten thousand runs into six hundred") << 10'000 << 600;
         QTest::newRow("ten thousand runs into two") << 10'000 << 2;

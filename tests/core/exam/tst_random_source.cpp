@@ -8,7 +8,7 @@
 #include <cstdint>
 
 using namespace rembrix;
-using rembrix::testing::chiSquare;
+using namespace rembrix::testing;
 
 class RandomSourceTest : public QObject {
     Q_OBJECT

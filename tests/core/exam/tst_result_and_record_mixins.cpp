@@ -1,3 +1,4 @@
+#include "../support/columns.h"
 #include "exam/exam_result_mixin.h"
 #include "exam/record_mixin.h"
 #include "model/instant.h"
@@ -8,6 +9,7 @@
 #include <QTest>
 
 using namespace rembrix;
+using namespace rembrix::testing;
 
 namespace {
 
@@ -44,9 +46,7 @@ class ResultAndRecordMixinTest : public QObject {
 private slots:
     void percentageScoreIsTruncated_data()
     {
-        QTest::addColumn<int>("right");
-        QTest::addColumn<int>("total");
-        QTest::addColumn<int>("score");
+        addColumns<int, int, int>("right", "total", "score");
         QTest::newRow("29 of 50") << 29 << 50 << 57;
         QTest::newRow("8 of 12") << 8 << 12 << 66;
         QTest::newRow("2 of 3") << 2 << 3 << 66;
@@ -82,9 +82,7 @@ private slots:
 
     void dateTextUsesTheTwentyFourHourClock_data()
     {
-        QTest::addColumn<QDate>("date");
-        QTest::addColumn<QTime>("time");
-        QTest::addColumn<QString>("text");
+        addColumns<QDate, QTime, QString>("date", "time", "text");
         const QDate day(2024, 3, 5);
         QTest::newRow("afternoon") << day << QTime(14, 7) << "24.03.05 14:07";
         QTest::newRow("same hour in the morning") << day << QTime(2, 7) << "24.03.05 02:07";

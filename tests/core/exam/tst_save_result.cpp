@@ -1,5 +1,6 @@
 // A finished run kept as a Record in a real store: which cards land in which set, what
 // is linked, and that a failure is reported as a failure.
+#include "../support/columns.h"
 #include "../support/await.h"
 
 #include "data/library.h"
@@ -11,7 +12,7 @@
 #include <QTest>
 
 using namespace rembrix;
-using rembrix::testing::await;
+using namespace rembrix::testing;
 
 namespace {
 
@@ -91,10 +92,7 @@ private slots:
 
     void runIsStoredWithItsCards_data()
     {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<Script>("script");
-        QTest::addColumn<QStringList>("correct");
-        QTest::addColumn<QStringList>("incorrect");
+        addColumns<int, Script, QStringList, QStringList>("mode", "script", "correct", "incorrect");
         QTest::newRow("full, 3 of 10 missed")
             << int(TestMode::full) << Script{1, -2, 3, 4, -5, 6, 7, 8, -9, 10}
             << QStringList{"q1", "q10", "q3", "q4", "q6", "q7", "q8"} << QStringList{"q2", "q5", "q9"};
@@ -139,8 +137,7 @@ private slots:
 
     void failuresAreReportedAsFailures_data()
     {
-        QTest::addColumn<bool>("withTest");
-        QTest::addColumn<bool>("storeAvailable");
+        addColumns<bool, bool>("withTest", "storeAvailable");
         QTest::newRow("no test to link") << false << true;
         QTest::newRow("documents directory unavailable") << true << false;
     }
@@ -159,8 +156,7 @@ private slots:
 
     void aRunThatDoesNotNameItsTestUsesItsFirstCards_data()
     {
-        QTest::addColumn<bool>("firstCardInTheTest");
-        QTest::addColumn<bool>("stored");
+        addColumns<bool, bool>("firstCardInTheTest", "stored");
         QTest::newRow("first card in the test") << true << true;
         QTest::newRow("first card in no test") << false << false;
     }

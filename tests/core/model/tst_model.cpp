@@ -1,3 +1,4 @@
+#include "../support/columns.h"
 #include "fake_link_store.h"
 
 #include "model/editing_test.h"
@@ -12,7 +13,7 @@
 #include <algorithm>
 
 using namespace rembrix;
-using rembrix::testing::FakeLinkStore;
+using namespace rembrix::testing;
 
 namespace {
 
@@ -112,10 +113,7 @@ private slots:
 
     void testModeForms_data()
     {
-        QTest::addColumn<TestMode>("mode");
-        QTest::addColumn<int>("position");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("label");
+        addColumns<TestMode, int, QString, QString>("mode", "position", "name", "label");
         QTest::newRow("lives") << TestMode::lives << 0 << "lives"
                                << "３アウト";
         QTest::newRow("full") << TestMode::full << 1 << "full"

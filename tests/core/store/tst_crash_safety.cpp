@@ -11,7 +11,7 @@
 #include <set>
 
 using namespace rembrix;
-using rembrix::testing::await;
+using namespace rembrix::testing;
 
 class CrashSafetyTest : public QObject {
     Q_OBJECT

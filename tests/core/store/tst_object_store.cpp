@@ -1,3 +1,4 @@
+#include "../support/columns.h"
 #include "../support/await.h"
 #include "../support/contents_of.h"
 #include "../support/write_file.h"
@@ -18,8 +19,7 @@
 #include <sqlite3.h>
 
 using namespace rembrix;
-using rembrix::testing::contentsOf;
-using rembrix::testing::writeFile;
+using namespace rembrix::testing;
 
 namespace {
 
@@ -204,8 +204,7 @@ private slots:
 
     void onlyAnEmptyFileOrAStoreIsOpened_data()
     {
-        QTest::addColumn<FileAtPath>("kind");
-        QTest::addColumn<bool>("accepted");
+        addColumns<FileAtPath, bool>("kind", "accepted");
         QTest::newRow("missing") << FileAtPath::missing << true;
         QTest::newRow("empty file") << FileAtPath::emptyFile << true;
         QTest::newRow("database without tables") << FileAtPath::emptyDatabase << true;
@@ -306,8 +305,7 @@ private slots:
 
     void openingWritesOnlyWhatDiffers_data()
     {
-        QTest::addColumn<QString>("change");
-        QTest::addColumn<bool>("firstOpeningWrites");
+        addColumns<QString, bool>("change", "firstOpeningWrites");
         QTest::newRow("nothing differs") << QString() << false;
         QTest::newRow("case flag of the index reversed")
             << "UPDATE index_descriptions SET case_sensitive = 1 - case_sensitive" << true;

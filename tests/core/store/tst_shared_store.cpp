@@ -12,7 +12,7 @@
 #include <set>
 
 using namespace rembrix;
-using rembrix::testing::await;
+using namespace rembrix::testing;
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "../support/columns.h"
 #include "../support/anki_package_fixture.h"
 #include "../support/contents_of.h"
 
@@ -12,9 +13,7 @@
 #include <QTest>
 
 using namespace rembrix;
-using rembrix::testing::ankiCollection;
-using rembrix::testing::contentsOf;
-using rembrix::testing::writeZip;
+using namespace rembrix::testing;
 
 namespace {
 
@@ -95,8 +94,7 @@ private slots:
     // Which collection is read when a package holds more than one.
     void picksTheCollection_data()
     {
-        QTest::addColumn<Entries>("entries");
-        QTest::addColumn<QString>("question");
+        addColumns<Entries, QString>("entries", "question");
         const QByteArray real = ankiCollection({{"real", "本物"}});
         const QByteArray dummy = ankiCollection({{"Please update to the latest Anki version", "x"}});
         QTest::newRow("2.1 beside a dummy for 2.0")
@@ -117,8 +115,7 @@ private slots:
     // Packages that are refused as a whole, with the message the user sees.
     void refuses_data()
     {
-        QTest::addColumn<Entries>("entries");
-        QTest::addColumn<QString>("message");
+        addColumns<Entries, QString>("entries", "message");
         const QByteArray good = ankiCollection({{"q", "a"}});
         QTest::newRow("newer format")
             << Entries{{"collection.anki2", good},
@@ -200,8 +197,7 @@ private slots:
 
     void unsafeNames_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("unsafe");
+        addColumns<QString, bool>("name", "unsafe");
         QTest::newRow("plain") << "collection.anki2" << false;
         QTest::newRow("number") << "12" << false;
         QTest::newRow("dots inside a name") << "a..b.png" << false;

@@ -1,3 +1,4 @@
+#include "../support/columns.h"
 #include "../support/text_cards.h"
 #include "../support/transfer_cards.h"
 
@@ -7,7 +8,7 @@
 #include <QTest>
 
 using namespace rembrix;
-using rembrix::testing::textCards;
+using namespace rembrix::testing;
 
 Q_DECLARE_METATYPE(QList<TransferCard>)
 
@@ -17,8 +18,7 @@ class AnkiTextTest : public QObject {
 private slots:
     void htmlBecomesPlainText_data()
     {
-        QTest::addColumn<QString>("html");
-        QTest::addColumn<QString>("text");
+        addColumns<QString, QString>("html", "text");
 
         QTest::newRow("line break tags") << "a<br>b<BR/>c<br />d"
                                          << "a\nb\nc\nd";
@@ -55,8 +55,7 @@ private slots:
 
     void readsNoteExports_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QList<TransferCard>>("cards");
+        addColumns<QString, QList<TransferCard>>("text", "cards");
 
         QTest::newRow("tab with HTML") << "#separator:tab\n#html:true\nA<br>B\tx &amp; y\n"
                                        << textCards({{"A\nB", "x & y"}});
@@ -91,8 +90,7 @@ private slots:
 
     void faultsNameTheLineOfTheFile_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("message");
+        addColumns<QString, QString>("text", "message");
 
         QTest::newRow("unknown separator") << "#separator:Foo\na\tb"
                                            << "1 行目: 区切り文字「Foo」には対応していません";

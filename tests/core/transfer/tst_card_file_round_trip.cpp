@@ -1,3 +1,4 @@
+#include "../support/columns.h"
 #include "../support/text_cards.h"
 #include "../support/transfer_cards.h"
 #include "../support/contents_of.h"
@@ -14,9 +15,7 @@
 #include <QTest>
 
 using namespace rembrix;
-using rembrix::testing::contentsOf;
-using rembrix::testing::textCards;
-using rembrix::testing::writeFile;
+using namespace rembrix::testing;
 
 Q_DECLARE_METATYPE(QList<TransferCard>)
 
@@ -67,8 +66,7 @@ class CardFileRoundTripTest : public QObject {
 private slots:
     void exportThenImportGivesTheSameCards_data()
     {
-        QTest::addColumn<int>("format");
-        QTest::addColumn<QList<TransferCard>>("cards");
+        addColumns<int, QList<TransferCard>>("format", "cards");
 
         for (Format format : {Format::csv, Format::tsv, Format::kvtml}) {
             const QByteArray name = suffixOf(format);

@@ -1,3 +1,4 @@
+#include "../support/columns.h"
 #include "../support/transfer_cards.h"
 
 #include "transfer/card_rows.h"
@@ -7,6 +8,7 @@
 #include <QTest>
 
 using namespace rembrix;
+using namespace rembrix::testing;
 
 Q_DECLARE_METATYPE(QList<QStringList>)
 Q_DECLARE_METATYPE(rembrix::TransferCard)
@@ -37,10 +39,7 @@ class DelimitedTextTest : public QObject {
 private slots:
     void parsesRecords_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("delimiter");
-        QTest::addColumn<QList<QStringList>>("fields");
-        QTest::addColumn<QList<int>>("lines");
+        addColumns<QString, QString, QList<QStringList>, QList<int>>("text", "delimiter", "fields", "lines");
 
         QTest::newRow("LF records") << "a,b\nc,d"
                                     << "," << QList<QStringList>{{"a", "b"}, {"c", "d"}} << QList<int>{1, 2};
@@ -87,9 +86,7 @@ private slots:
 
     void malformedTextNamesItsLine_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("delimiter");
-        QTest::addColumn<QString>("message");
+        addColumns<QString, QString, QString>("text", "delimiter", "message");
 
         const QString open = QStringLiteral("引用符が閉じていません");
         const QString stray = QStringLiteral("引用符で囲まれていない項目の途中に引用符があります");
@@ -134,8 +131,7 @@ private slots:
 
     void detectsTheDelimiter_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("delimiter");
+        addColumns<QString, QString>("text", "delimiter");
 
         QTest::newRow("tab") << "a\tb\nc\td"
                              << "\t";
@@ -172,10 +168,7 @@ private slots:
 
     void cardsComeFromTheChosenColumns_data()
     {
-        QTest::addColumn<int>("question");
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("header");
-        QTest::addColumn<QList<TransferCard>>("cards");
+        addColumns<int, int, bool, QList<TransferCard>>("question", "answer", "header", "cards");
 
         QTest::newRow("answer before question, header kept as a card")
             << 2 << 0 << false << QList<TransferCard>{{"meaning", "word", {}}, {"dog", "犬", {}}, {"cat", "猫", {}}};
@@ -199,9 +192,7 @@ private slots:
 
     void unusableColumnChoicesAreRefused_data()
     {
-        QTest::addColumn<int>("question");
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<QString>("message");
+        addColumns<int, int, QString>("question", "answer", "message");
 
         QTest::newRow("one column for both") << 1 << 1 << "問題と答えには別々の列を選んでください";
         QTest::newRow("question column missing in a row") << 2 << 0 << "3 行目: 問題の欄がありません";
@@ -223,8 +214,7 @@ private slots:
 
     void cardlessRecordsNameTheirLine_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("message");
+        addColumns<QString, QString>("text", "message");
 
         QTest::newRow("no answer field") << "q,a\nonly\n"
                                          << "2 行目: 答えの欄がありません";
@@ -250,8 +240,7 @@ private slots:
 
     void decodesTextFiles_data()
     {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("text");
+        addColumns<QByteArray, QString>("bytes", "text");
 
         QTest::newRow("UTF-8") << QByteArray("\xe5\x95\x8f,\xf0\x9f\x98\x80") << QStringLiteral("問,😀");
         QTest::newRow("UTF-8 with byte order mark") << QByteArray("\xef\xbb\xbf"

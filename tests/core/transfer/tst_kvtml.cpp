@@ -1,3 +1,4 @@
+#include "../support/columns.h"
 #include "../support/transfer_cards.h"
 #include "../support/contents_of.h"
 #include "../support/write_file.h"
@@ -13,8 +14,7 @@
 #include <QXmlStreamReader>
 
 using namespace rembrix;
-using rembrix::testing::contentsOf;
-using rembrix::testing::writeFile;
+using namespace rembrix::testing;
 
 namespace {
 
@@ -156,8 +156,7 @@ private slots:
     void findsPicturesByPathOrUrl_data()
     {
         QTest::addColumn<QString>("reference"); // FOLDER is the document's folder, NAME its name
-        QTest::addColumn<int>("translation");
-        QTest::addColumn<bool>("found");
+        addColumns<int, bool>("translation", "found");
 
         QTest::newRow("relative URL") << "file:pics/%E7%8A%AC%201.png" << 0 << true;
         QTest::newRow("relative URL as Qt writes it") << QUrl::fromLocalFile("pics/犬 1.png").url() << 0 << true;
@@ -199,8 +198,7 @@ private slots:
 
     void faultsNameTheirPlace_data()
     {
-        QTest::addColumn<QByteArray>("document");
-        QTest::addColumn<QString>("message");
+        addColumns<QByteArray, QString>("document", "message");
 
         QTest::newRow("not XML") << QByteArray("hello") << "1 行目: XML の形が正しくありません";
         QTest::newRow("empty file") << QByteArray() << "1 行目: XML の形が正しくありません";
@@ -251,10 +249,7 @@ private slots:
 
     void writingFailsWithItsReason_data()
     {
-        QTest::addColumn<QString>("question");
-        QTest::addColumn<QString>("image");
-        QTest::addColumn<QString>("fileName");
-        QTest::addColumn<QString>("message");
+        addColumns<QString, QString, QString, QString>("question", "image", "fileName", "message");
 
         QTest::newRow("picture gone") << "q"
                                       << "/nonexistent/picture.png"

@@ -117,6 +117,13 @@ void typeText(QWindow* window, const QString& text)
     }
 }
 
+void addEnterKeyRows()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Return") << Qt::Key_Return;
+    QTest::newRow("keypad Enter") << Qt::Key_Enter;
+}
+
 QString textOf(const QQuickItem* item)
 {
     return item ? item->property("text").toString() : QString();

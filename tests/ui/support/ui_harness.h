@@ -66,6 +66,10 @@ bool waitForButtonsToUnlock(QQuickWindow* window, int timeoutMs = 2000);
 // Types text into the window's focus item, one key event per character (any script).
 void typeText(QWindow* window, const QString& text);
 
+// The rows of a table whose one column, "key", is each key that confirms a line: Return and
+// the keypad's Enter.
+void addEnterKeyRows();
+
 // Text of a Text-like item (its "text" property).
 QString textOf(const QQuickItem* item);
 
