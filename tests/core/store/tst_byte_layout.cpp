@@ -206,6 +206,28 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StoreError, questionCollection().deserializeProp(reader, -1, 0));
     }
 
+    // Texts read back exactly as they were written, whatever characters they hold.
+    void textsReadAsWritten_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("ascii") << QStringLiteral("plain words");
+        QTest::newRow("kanji and kana") << QStringLiteral("英単語・かな");
+        QTest::newRow("leading byte-order mark") << QStringLiteral("\uFEFFtitle");
+        QTest::newRow("byte-order mark alone") << QStringLiteral("\uFEFF");
+        QTest::newRow("replacement character") << QStringLiteral("a\uFFFDb");
+        QTest::newRow("non-character") << QStringLiteral("\uFFFE\uFFFF");
+        QTest::newRow("outside the basic plane") << QStringLiteral("\U0001F600 smile");
+    }
+
+    void textsReadAsWritten()
+    {
+        QFETCH(QString, title);
+        const SlotOffsets layout = packed(testCollection().description);
+        const QByteArray bytes = serialized(testCollection(), Test(0, title), layout);
+        QCOMPARE(testCollection().deserialize(1, ByteReader(bytes), layout)->title(), title);
+    }
+
     void malformedRecordsFail_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -217,6 +239,16 @@ private slots:
         overlong[overlong.size() - 2] = char(0xC0);
         overlong[overlong.size() - 1] = char(0x80);
         QTest::newRow("invalid utf-8") << badUtf8;
+        // A text that holds the replacement character itself must still be checked.
+        QByteArray besideReplacement = serialized(testCollection(), Test(0, QStringLiteral("\uFFFDabc")), layout);
+        besideReplacement[besideReplacement.size() - 2] = char(0xC3);
+        QTest::newRow("invalid utf-8 beside a replacement character") << besideReplacement;
+        QByteArray surrogate = good;
+        surrogate.replace(surrogate.size() - 3, 3, "\xED\xA0\x80");
+        QTest::newRow("encoded surrogate") << surrogate;
+        QByteArray cutShort = serialized(testCollection(), Test(0, QStringLiteral("a語")), layout);
+        cutShort[cutShort.size() - 1] = 'x'; // the kanji loses its last byte
+        QTest::newRow("sequence cut short") << cutShort;
         QTest::newRow("overlong utf-8") << overlong;
         QTest::newRow("truncated dynamic section") << good.left(good.size() - 1);
         QTest::newRow("shorter than its static size") << good.left(layout.staticSize - 1);
