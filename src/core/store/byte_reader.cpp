@@ -69,7 +69,8 @@ std::optional<QStringList> ByteReader::readStringList(int offset) const
     const qsizetype count = readUInt24(position);
     require(position + 3, count * 3);
     QStringList values;
-    values.reserve(count);
+    if (count > 0) // reserving nothing would still allocate, for every card without images
+        values.reserve(count);
     qsizetype itemPosition = position + 3 + count * 3;
     for (qsizetype i = 0; i < count; ++i) {
         const qsizetype word = readUInt24(position + 3 + i * 3);
