@@ -81,7 +81,7 @@ std::vector<LinkAttachment*> linksOf(Question& card)
 void attach(const StoreCollection& collection, ObjectId id, Question& card)
 {
     card.setId(id);
-    card.test().attach(collection.backend, collection.link("Test", "test"), id);
+    card.test().attach(collection.backend, collection.link(QStringLiteral("Test"), QStringLiteral("test")), id);
 }
 
 } // namespace

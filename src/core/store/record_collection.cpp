@@ -61,9 +61,11 @@ std::vector<LinkAttachment*> linksOf(Record& record)
 void attach(const StoreCollection& collection, ObjectId id, Record& record)
 {
     record.setId(id);
-    record.test().attach(collection.backend, collection.link("Test", "test"), id);
-    record.correctQuestions().attach(collection.backend, collection.link("Question", "correctQuestions"), id);
-    record.incorrectQuestions().attach(collection.backend, collection.link("Question", "incorrectQuestions"), id);
+    record.test().attach(collection.backend, collection.link(QStringLiteral("Test"), QStringLiteral("test")), id);
+    record.correctQuestions().attach(
+        collection.backend, collection.link(QStringLiteral("Question"), QStringLiteral("correctQuestions")), id);
+    record.incorrectQuestions().attach(
+        collection.backend, collection.link(QStringLiteral("Question"), QStringLiteral("incorrectQuestions")), id);
 }
 
 } // namespace
