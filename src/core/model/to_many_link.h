@@ -1,6 +1,8 @@
 #pragma once
 
+#include "entry_pool.h"
 #include "link_attachment.h"
+#include "pool_allocator.h"
 #include "store_error.h"
 
 #include <QList>
@@ -148,8 +150,14 @@ private:
         std::vector<const T*> removed;
     };
 
+    using Targets = std::map<ObjectId, Ptr, std::less<ObjectId>, PoolAllocator<std::pair<const ObjectId, Ptr>>>;
+
     struct State {
-        std::map<ObjectId, Ptr> current;
+        // The current targets of a set of thousands lie side by side in a pool of the holder's
+        // own rather than scattered over the heap, are reused when the set is read again, and
+        // go back at once with the holder. Declared first, so that it outlives them.
+        EntryPool entries;
+        Targets current{typename Targets::allocator_type(entries)};
         IdentitySet added;
         IdentitySet removed;
         bool loaded = false;
