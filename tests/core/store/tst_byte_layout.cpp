@@ -206,6 +206,38 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StoreError, questionCollection().deserializeProp(reader, -1, 0));
     }
 
+    // Texts and list items are stored as QString::toUtf8 gives them, byte for byte, also where
+    // a text has surrogates that do not pair up.
+    void textsAreStoredAsTheirUtf8_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("kanji") << QStringLiteral("英単語");
+        QTest::newRow("leading byte-order mark") << QStringLiteral("\uFEFFx");
+        QTest::newRow("surrogate pair") << QStringLiteral("a\U0001F600b");
+        QTest::newRow("lone high surrogate at the end") << QStringLiteral("end") + QChar(0xD83D);
+        QTest::newRow("lone low surrogate inside") << QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("語");
+    }
+
+    void textsAreStoredAsTheirUtf8()
+    {
+        QFETCH(QString, text);
+        const SlotOffsets layout = packed(questionCollection().description);
+        const Question card(text, {text, QStringLiteral("x"), text}, 0, QString());
+        const QByteArray bytes = serialized(questionCollection(), card, layout);
+        const QByteArray utf8 = text.toUtf8();
+
+        const qsizetype answerAt = uint24At(bytes, layout[1]);
+        QCOMPARE(uint24At(bytes, answerAt), utf8.size());
+        QCOMPARE(bytes.mid(answerAt + 3, utf8.size()), utf8);
+        const qsizetype listAt = uint24At(bytes, layout[3]);
+        QCOMPARE(uint24At(bytes, listAt), 3);
+        QCOMPARE(uint24At(bytes, listAt + 3), utf8.size() + 1);
+        QCOMPARE(uint24At(bytes, listAt + 6), 2);
+        QCOMPARE(uint24At(bytes, listAt + 9), utf8.size() + 1);
+        QCOMPARE(bytes.mid(listAt + 12, 2 * utf8.size() + 1), utf8 + "x" + utf8);
+    }
+
     // Texts read back exactly as they were written, whatever characters they hold.
     void textsReadAsWritten_data()
     {
