@@ -91,12 +91,16 @@ public:
     void load() { replaceLoaded(loadedTargets()); }
 
     // Takes targets read elsewhere (an asynchronous load) as the stored state.
-    void replaceLoaded(const QList<Ptr>& targets)
+    void replaceLoaded(QList<Ptr> targets)
     {
         requireAttached("load");
         state_->current.clear();
-        for (const Ptr& target : targets)
-            state_->current.emplace(target->id(), target);
+        // The store reads targets in ascending id order, so each goes in at the end without a
+        // search; any other order only costs the search.
+        for (Ptr& target : targets) {
+            const ObjectId id = target->id();
+            state_->current.emplace_hint(state_->current.end(), id, std::move(target));
+        }
         applyPendingToCurrent();
         state_->loaded = true;
     }
