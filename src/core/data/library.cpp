@@ -294,9 +294,9 @@ QFuture<bool> Library::reloadQuestions(TestPtr test, QHash<ObjectId, QuestionPtr
                           card = written.value(id);
                           store->adopt(*card);
                       }
-                      cards.append(card);
+                      cards.append(std::move(card));
                   }
-                  test->questions().replaceLoaded(cards);
+                  test->questions().replaceLoaded(std::move(cards));
                   return true;
               })
         .onCanceled(&context_, [] { return true; })

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "entry_pool.h"
 #include "link_attachment.h"
+#include "pool_allocator.h"
 #include "store_error.h"
 
 #include <QList>
@@ -89,12 +91,16 @@ public:
     void load() { replaceLoaded(loadedTargets()); }
 
     // Takes targets read elsewhere (an asynchronous load) as the stored state.
-    void replaceLoaded(const QList<Ptr>& targets)
+    void replaceLoaded(QList<Ptr> targets)
     {
         requireAttached("load");
         state_->current.clear();
-        for (const Ptr& target : targets)
-            state_->current.emplace(target->id(), target);
+        // The store reads targets in ascending id order, so each goes in at the end without a
+        // search; any other order only costs the search.
+        for (Ptr& target : targets) {
+            const ObjectId id = target->id();
+            state_->current.emplace_hint(state_->current.end(), id, std::move(target));
+        }
         applyPendingToCurrent();
         state_->loaded = true;
     }
@@ -148,8 +154,14 @@ private:
         std::vector<const T*> removed;
     };
 
+    using Targets = std::map<ObjectId, Ptr, std::less<ObjectId>, PoolAllocator<std::pair<const ObjectId, Ptr>>>;
+
     struct State {
-        std::map<ObjectId, Ptr> current;
+        // The current targets of a set of thousands lie side by side in a pool of the holder's
+        // own rather than scattered over the heap, are reused when the set is read again, and
+        // go back at once with the holder. Declared first, so that it outlives them.
+        EntryPool entries;
+        Targets current{typename Targets::allocator_type(entries)};
         IdentitySet added;
         IdentitySet removed;
         bool loaded = false;

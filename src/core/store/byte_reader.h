@@ -39,6 +39,7 @@ private:
     std::optional<qsizetype> dynamicPosition(int offset) const;
     qsizetype readUInt24(qsizetype position) const;
     QString decodeUtf8(qsizetype position, qsizetype length) const;
+    static QString decodeStrictly(QByteArrayView utf8);
     void require(qsizetype position, qsizetype length) const;
 
     QByteArrayView bytes_;

@@ -3,7 +3,10 @@
 #include "model/object_id.h"
 #include "model/store_error.h"
 
+#include <QStringEncoder>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace rembrix {
 
@@ -42,10 +45,10 @@ void ByteWriter::writeDateTime(int offset, std::optional<Instant> value)
 void ByteWriter::writeString(int offset, const QString& value)
 {
     checkSlot(offset, 3);
-    const QByteArray utf8 = value.toUtf8();
     putUInt24(offset, buffer_.size());
-    appendUInt24(utf8.size());
-    appendBytes(utf8);
+    const qsizetype lengthAt = buffer_.size();
+    appendUInt24(0);
+    putUInt24(lengthAt, appendUtf8(value));
 }
 
 void ByteWriter::writeStringList(int offset, const QStringList& values)
@@ -53,13 +56,10 @@ void ByteWriter::writeStringList(int offset, const QStringList& values)
     checkSlot(offset, 3);
     putUInt24(offset, buffer_.size());
     appendUInt24(values.size());
-    QByteArray items;
-    for (const QString& value : values) {
-        const QByteArray utf8 = value.toUtf8();
-        appendUInt24(utf8.size() + 1); // 0 is kept for an item without value
-        items += utf8;
-    }
-    appendBytes(items);
+    const qsizetype lengthsAt = buffer_.size();
+    buffer_.resize(lengthsAt + 3 * values.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        putUInt24(lengthsAt + 3 * i, appendUtf8(values[i]) + 1); // 0 is kept for an item without value
 }
 
 void ByteWriter::writeRaw(int offset, PropertyType type, QByteArrayView value)
@@ -76,7 +76,7 @@ void ByteWriter::writeRaw(int offset, PropertyType type, QByteArrayView value)
         return;
     }
     putUInt24(offset, buffer_.size());
-    appendBytes(value.toByteArray());
+    appendBytes(value);
 }
 
 QByteArray ByteWriter::takeBytes()
@@ -100,11 +100,37 @@ void ByteWriter::appendUInt24(qsizetype value)
     putUInt24(position, value);
 }
 
-void ByteWriter::appendBytes(const QByteArray& bytes)
+void ByteWriter::appendBytes(QByteArrayView bytes)
 {
-    if (buffer_.size() + bytes.size() > kMaxUInt24 + 1)
-        throw StoreError("The object is too large to be stored (more than 16 MiB).");
     buffer_ += bytes;
+    requireFits();
+}
+
+qsizetype ByteWriter::appendUtf8(QStringView text)
+{
+    // The encoder writes U+FFFD for a lone surrogate where QString::toUtf8, which wrote every
+    // record so far, writes '?'; the rare texts with surrogates go that way, so that records
+    // stay byte for byte as they were.
+    if (std::any_of(text.begin(), text.end(), [](QChar unit) { return unit.isSurrogate(); })) {
+        const QByteArray utf8 = text.toUtf8();
+        appendBytes(utf8);
+        return utf8.size();
+    }
+    // The others are encoded straight into the record, without a text of their own.
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const qsizetype start = buffer_.size();
+    buffer_.resize(start + encoder.requiredSpace(text.size()));
+    const char* end = encoder.appendToBuffer(buffer_.data() + start, text);
+    const qsizetype length = end - (buffer_.constData() + start);
+    buffer_.resize(start + length);
+    requireFits();
+    return length;
+}
+
+void ByteWriter::requireFits() const
+{
+    if (buffer_.size() > kMaxUInt24 + 1)
+        throw StoreError("The object is too large to be stored (more than 16 MiB).");
 }
 
 void ByteWriter::checkSlot(int offset, int width) const

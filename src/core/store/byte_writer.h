@@ -36,7 +36,10 @@ public:
 private:
     void putUInt24(qsizetype position, qsizetype value);
     void appendUInt24(qsizetype value);
-    void appendBytes(const QByteArray& bytes);
+    void appendBytes(QByteArrayView bytes);
+    // Appends the text's UTF-8; its length in bytes.
+    qsizetype appendUtf8(QStringView text);
+    void requireFits() const;
     void checkSlot(int offset, int width) const;
 
     QByteArray buffer_;

@@ -62,7 +62,9 @@ struct StoreCollection {
     QString name;
     std::weak_ptr<LinkBackend> backend;
 
-    // Where this collection's link `linkName` to objects of `target` is kept.
+    // Where this collection's link `linkName` to objects of `target` is kept. Every object
+    // read attaches its links through here, so callers pass literals (QStringLiteral), which
+    // are copied without an allocation.
     LinkAddress link(const QString& target, const QString& linkName) const { return {name, target, linkName}; }
 };
 

@@ -550,21 +550,23 @@ void ObjectStore::put(const QString& collection, ObjectId id, const QByteArray& 
 void ObjectStore::write(const std::string& writeSql, const QString& collection, ObjectId id, const QByteArray& bytes)
 {
     requireWriting();
-    description(collection);
+    const CollectionDescription& described = description(collection);
     if (id <= 0)
         throw StoreError("An object must have an id before it is written.");
     guarded([&] {
         SQLite::Statement& record = statement(writeSql);
         record.bind(1, id);
-        record.bind(2, bytes.constData(), int(bytes.size()));
+        // Not copied by SQLite: the bytes outlive the step, and the next use of the statement
+        // binds its own.
+        record.bindNoCopy(2, bytes.constData(), int(bytes.size()));
         record.exec();
-        writeIndexEntries(collection, id, bytes);
+        writeIndexEntries(described, collection, id, bytes);
     });
 }
 
-void ObjectStore::writeIndexEntries(const QString& collection, ObjectId id, const QByteArray& bytes)
+void ObjectStore::writeIndexEntries(const CollectionDescription& described, const QString& collection, ObjectId id,
+                                    const QByteArray& bytes)
 {
-    const CollectionDescription& described = description(collection);
     if (described.indexes.empty())
         return;
     const ByteReader reader(bytes);

@@ -137,7 +137,8 @@ private:
     void recordHandedOutIds();
     void insertLinks(const ResolvedLink& link, ObjectId ownerId, std::vector<ObjectId> targets);
     void write(const std::string& writeSql, const QString& collection, ObjectId id, const QByteArray& bytes);
-    void writeIndexEntries(const QString& collection, ObjectId id, const QByteArray& bytes);
+    void writeIndexEntries(const CollectionDescription& described, const QString& collection, ObjectId id,
+                           const QByteArray& bytes);
     SQLite::Statement& statement(const std::string& sql);
     // Runs `sql` once per target, bound to (link id, owner id, target id).
     void runForEachTarget(const std::string& sql, std::int64_t linkId, ObjectId ownerId,

@@ -76,7 +76,7 @@ PropertyValue deserializeProperty(const ByteReader& reader, int propertyId, int 
 void attach(const StoreCollection& collection, ObjectId id, Question& card)
 {
     card.setId(id);
-    card.test().attach(collection.backend, collection.link("Test", "test"), id);
+    card.test().attach(collection.backend, collection.link(QStringLiteral("Test"), QStringLiteral("test")), id);
 }
 
 } // namespace

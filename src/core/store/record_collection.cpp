@@ -56,9 +56,11 @@ PropertyValue deserializeProperty(const ByteReader& reader, int propertyId, int 
 void attach(const StoreCollection& collection, ObjectId id, Record& record)
 {
     record.setId(id);
-    record.test().attach(collection.backend, collection.link("Test", "test"), id);
-    record.correctQuestions().attach(collection.backend, collection.link("Question", "correctQuestions"), id);
-    record.incorrectQuestions().attach(collection.backend, collection.link("Question", "incorrectQuestions"), id);
+    record.test().attach(collection.backend, collection.link(QStringLiteral("Test"), QStringLiteral("test")), id);
+    record.correctQuestions().attach(
+        collection.backend, collection.link(QStringLiteral("Question"), QStringLiteral("correctQuestions")), id);
+    record.incorrectQuestions().attach(
+        collection.backend, collection.link(QStringLiteral("Question"), QStringLiteral("incorrectQuestions")), id);
 }
 
 } // namespace

@@ -78,9 +78,10 @@ public:
     {
         const CollectionSchema<T>& schema = schemaOf<T>();
         const SlotOffsets& layout = slotOffsets(schema.description.name);
+        const StoreCollection attachedTo = collection<T>();
         QList<std::shared_ptr<T>> result;
         objects.forEach(schema.description.name, [&](ObjectId id, QByteArrayView record) {
-            result.append(materialize(schema, id, record, layout));
+            result.append(materialize(schema, id, record, layout, attachedTo));
         });
         return result;
     }
@@ -90,9 +91,10 @@ public:
     {
         const CollectionSchema<T>& schema = schemaOf<T>();
         const SlotOffsets& layout = slotOffsets(schema.description.name);
+        const StoreCollection attachedTo = collection<T>();
         QList<std::shared_ptr<T>> result;
         objects.forEachLinked(link, ownerId, [&](ObjectId id, QByteArrayView record) {
-            result.append(materialize(schema, id, record, layout));
+            result.append(materialize(schema, id, record, layout, attachedTo));
         });
         return result;
     }
@@ -114,8 +116,9 @@ public:
         }
         const CollectionSchema<T>& schema = schemaOf<T>();
         const SlotOffsets& layout = slotOffsets(schema.description.name);
+        const StoreCollection attachedTo = collection<T>();
         objects.forEachLinked(link, ownerId, [&](ObjectId id, QByteArrayView record) {
-            result.emplace_back(id, held.contains(id) ? nullptr : materialize(schema, id, record, layout));
+            result.emplace_back(id, held.contains(id) ? nullptr : materialize(schema, id, record, layout, attachedTo));
         });
         return result;
     }
@@ -147,14 +150,15 @@ public:
     static std::vector<CollectionDescription> descriptions();
 
 private:
+    // `attachedTo` is made once for all objects read together.
     template <typename T>
     std::shared_ptr<T> materialize(const CollectionSchema<T>& schema, ObjectId id, QByteArrayView record,
-                                   const SlotOffsets& layout)
+                                   const SlotOffsets& layout, const StoreCollection& attachedTo)
     {
         std::shared_ptr<T> result = schema.deserialize(id, ByteReader(record), layout);
         if (!layout.unknown.empty())
             rememberRecord(schema.description.name, id, record);
-        schema.attach(collection<T>(), id, *result);
+        schema.attach(attachedTo, id, *result);
         return result;
     }
 

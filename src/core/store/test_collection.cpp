@@ -83,8 +83,9 @@ PropertyValue deserializeProperty(const ByteReader& reader, int propertyId, int 
 void attach(const StoreCollection& collection, ObjectId id, Test& test)
 {
     test.setId(id);
-    test.questions().attach(collection.backend, collection.link("Question", "questions"), id);
-    test.records().attach(collection.backend, collection.link("Record", "records"), id);
+    test.questions().attach(collection.backend,
+                            collection.link(QStringLiteral("Question"), QStringLiteral("questions")), id);
+    test.records().attach(collection.backend, collection.link(QStringLiteral("Record"), QStringLiteral("records")), id);
 }
 
 } // namespace

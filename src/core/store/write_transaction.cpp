@@ -93,7 +93,7 @@ void WriteTransaction::runCommittedSteps()
 {
     // Ids first: the link holders' steps find their new targets under their stored ids.
     for (const IdAssignment& assignment : idAssignments_)
-        assignment.assign(assignedIds_.value(assignment.provisionalId));
+        assignment.assign(store_, assignment.object, assignedIds_.value(assignment.provisionalId));
     idAssignments_.clear();
     for (auto& step : committedSteps_)
         step();

@@ -70,9 +70,7 @@ private:
             id = store_.newProvisionalId();
         if (isProvisionalId(id)) {
             steps_.push_back(Insert{name, id, writer.takeBytes()});
-            idAssignments_.push_back({id, [&object, collection = store_.collection<T>()](ObjectId stored) {
-                                          schemaOf<T>().attach(collection, stored, object);
-                                      }});
+            idAssignments_.push_back({id, &object, &assignStoredId<T>});
         } else {
             steps_.push_back(Put{name, id, writer.takeBytes()});
         }
@@ -84,10 +82,19 @@ private:
         ObjectId provisionalId;
         QByteArray bytes;
     };
+    // A plain function and the object's address rather than a closure: a write of thousands
+    // of cards would otherwise allocate one for each.
     struct IdAssignment {
         ObjectId provisionalId;
-        std::function<void(ObjectId)> assign;
+        void* object;
+        void (*assign)(Store& store, void* object, ObjectId stored);
     };
+
+    template <typename T>
+    static void assignStoredId(Store& store, void* object, ObjectId stored)
+    {
+        schemaOf<T>().attach(store.collection<T>(), stored, *static_cast<T*>(object));
+    }
     struct Put {
         QString collection;
         ObjectId id;

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <set>
 
 using namespace rembrix;
 using namespace rembrix::testing;
@@ -183,6 +184,45 @@ private slots:
         QCOMPARE(test.questions().size(), 1);
         QVERIFY(test.questions().isPendingAddition(current));
         QVERIFY(!test.questions().isPendingRemoval(current));
+    }
+
+    // The targets' entries are reused as targets come and go: a set that has been changed
+    // thousands of times, and read again, holds exactly what it should.
+    void storedSetSurvivesChurnAndReloads()
+    {
+        auto store = std::make_shared<FakeLinkStore>();
+        QList<QuestionPtr> stored;
+        for (ObjectId id = 1; id <= 3000; ++id)
+            stored.append(card(id));
+        store->targets[{"questions", 1}] = stored;
+        Test test(0, "t");
+        attachAsStored(test, store, 1);
+        QCOMPARE(test.questions().size(), 3000);
+
+        std::set<ObjectId> expected;
+        for (ObjectId id = 1; id <= 3000; ++id)
+            expected.insert(id);
+        for (int step = 0; step < 20000; ++step) {
+            const ObjectId id = (step * 7919) % 5000 + 1;
+            if (expected.erase(id))
+                QVERIFY(test.questions().remove(card(id)));
+            else if (expected.insert(id).second)
+                test.questions().add(card(id));
+        }
+        const auto idsOf = [](const QList<QuestionPtr>& cards) {
+            std::vector<ObjectId> ids;
+            for (const QuestionPtr& target : cards)
+                ids.push_back(target->id());
+            return ids;
+        };
+        QCOMPARE(idsOf(test.questions().values()), std::vector<ObjectId>(expected.begin(), expected.end()));
+
+        store->targets[{"questions", 1}] = stored.mid(100, 50);
+        test.questions().discardChanges();
+        QCOMPARE(idsOf(test.questions().values()), idsOf(stored.mid(100, 50)));
+        test.questions().forgetLoaded();
+        store->targets[{"questions", 1}] = stored;
+        QCOMPARE(idsOf(test.questions().values()), idsOf(stored));
     }
 
     void loadReappliesPendingChanges()

@@ -206,6 +206,60 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StoreError, questionCollection().deserializeProp(reader, -1, 0));
     }
 
+    // Texts and list items are stored as QString::toUtf8 gives them, byte for byte, also where
+    // a text has surrogates that do not pair up.
+    void textsAreStoredAsTheirUtf8_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("kanji") << QStringLiteral("英単語");
+        QTest::newRow("leading byte-order mark") << QStringLiteral("\uFEFFx");
+        QTest::newRow("surrogate pair") << QStringLiteral("a\U0001F600b");
+        QTest::newRow("lone high surrogate at the end") << QStringLiteral("end") + QChar(0xD83D);
+        QTest::newRow("lone low surrogate inside") << QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("語");
+    }
+
+    void textsAreStoredAsTheirUtf8()
+    {
+        QFETCH(QString, text);
+        const SlotOffsets layout = packed(questionCollection().description);
+        const Question card(text, {text, QStringLiteral("x"), text}, 0, QString());
+        const QByteArray bytes = serialized(questionCollection(), card, layout);
+        const QByteArray utf8 = text.toUtf8();
+
+        const qsizetype answerAt = uint24At(bytes, layout[1]);
+        QCOMPARE(uint24At(bytes, answerAt), utf8.size());
+        QCOMPARE(bytes.mid(answerAt + 3, utf8.size()), utf8);
+        const qsizetype listAt = uint24At(bytes, layout[3]);
+        QCOMPARE(uint24At(bytes, listAt), 3);
+        QCOMPARE(uint24At(bytes, listAt + 3), utf8.size() + 1);
+        QCOMPARE(uint24At(bytes, listAt + 6), 2);
+        QCOMPARE(uint24At(bytes, listAt + 9), utf8.size() + 1);
+        QCOMPARE(bytes.mid(listAt + 12, 2 * utf8.size() + 1), utf8 + "x" + utf8);
+    }
+
+    // Texts read back exactly as they were written, whatever characters they hold.
+    void textsReadAsWritten_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("ascii") << QStringLiteral("plain words");
+        QTest::newRow("kanji and kana") << QStringLiteral("英単語・かな");
+        QTest::newRow("leading byte-order mark") << QStringLiteral("\uFEFFtitle");
+        QTest::newRow("byte-order mark alone") << QStringLiteral("\uFEFF");
+        QTest::newRow("replacement character") << QStringLiteral("a\uFFFDb");
+        QTest::newRow("non-character") << QStringLiteral("\uFFFE\uFFFF");
+        QTest::newRow("outside the basic plane") << QStringLiteral("\U0001F600 smile");
+    }
+
+    void textsReadAsWritten()
+    {
+        QFETCH(QString, title);
+        const SlotOffsets layout = packed(testCollection().description);
+        const QByteArray bytes = serialized(testCollection(), Test(0, title), layout);
+        QCOMPARE(testCollection().deserialize(1, ByteReader(bytes), layout)->title(), title);
+    }
+
     void malformedRecordsFail_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -217,6 +271,16 @@ private slots:
         overlong[overlong.size() - 2] = char(0xC0);
         overlong[overlong.size() - 1] = char(0x80);
         QTest::newRow("invalid utf-8") << badUtf8;
+        // A text that holds the replacement character itself must still be checked.
+        QByteArray besideReplacement = serialized(testCollection(), Test(0, QStringLiteral("\uFFFDabc")), layout);
+        besideReplacement[besideReplacement.size() - 2] = char(0xC3);
+        QTest::newRow("invalid utf-8 beside a replacement character") << besideReplacement;
+        QByteArray surrogate = good;
+        surrogate.replace(surrogate.size() - 3, 3, "\xED\xA0\x80");
+        QTest::newRow("encoded surrogate") << surrogate;
+        QByteArray cutShort = serialized(testCollection(), Test(0, QStringLiteral("a語")), layout);
+        cutShort[cutShort.size() - 1] = 'x'; // the kanji loses its last byte
+        QTest::newRow("sequence cut short") << cutShort;
         QTest::newRow("overlong utf-8") << overlong;
         QTest::newRow("truncated dynamic section") << good.left(good.size() - 1);
         QTest::newRow("shorter than its static size") << good.left(layout.staticSize - 1);
