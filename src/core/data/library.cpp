@@ -267,27 +267,19 @@ QHash<ObjectId, QuestionPtr> Library::storedCopies(const QList<WrittenCard>& wri
 QFuture<bool> Library::reloadQuestions(TestPtr test, QHash<ObjectId, QuestionPtr> written)
 {
     // Read the set back so that it holds exactly the stored cards, as new objects; cards
-    // written just now are taken from their copies instead of being decoded again. When the
-    // read fails the set is left unloaded and reads itself again when next used.
+    // written just now are taken from their copies instead of being decoded again. The copies
+    // are put in place on the store's worker too: after an import of many cards that is most
+    // of the work. When the read fails the set is left unloaded and reads itself again when
+    // next used.
     if (!store_ || !isStoredId(test->id()))
         return QtFuture::makeReadyFuture(true);
-    const QList<ObjectId> writtenIds = written.keys();
     return store_
         ->read([store = store_.get(), link = test->questions().address(), owner = test->id(),
-                held = QSet<ObjectId>(writtenIds.begin(), writtenIds.end())](ObjectStore& objects) {
-            return store->materializeLinkedExcept<Question>(objects, link, owner, held);
+                written = std::move(written)](ObjectStore& objects) {
+            return linkedCards(*store, objects, link, owner, written);
         })
         .then(&context_,
-              [store = store_, test, written](std::vector<std::pair<ObjectId, QuestionPtr>> linked) {
-                  QList<QuestionPtr> cards;
-                  cards.reserve(qsizetype(linked.size()));
-                  for (auto& [id, card] : linked) {
-                      if (!card) {
-                          card = written.value(id);
-                          store->adopt(*card);
-                      }
-                      cards.append(card);
-                  }
+              [test](QList<QuestionPtr> cards) {
                   test->questions().replaceLoaded(cards);
                   return true;
               })
@@ -296,6 +288,27 @@ QFuture<bool> Library::reloadQuestions(TestPtr test, QHash<ObjectId, QuestionPtr
             test->questions().markUnloaded();
             return true;
         });
+}
+
+// On the store's worker: the cards linked to the owner in the link's order, decoded except
+// those in `written`, which are taken as they are and attached to the store.
+QList<QuestionPtr> Library::linkedCards(Store& store, ObjectStore& objects, const LinkAddress& link, ObjectId owner,
+                                        const QHash<ObjectId, QuestionPtr>& written)
+{
+    const QList<ObjectId> writtenIds = written.keys();
+    const QSet<ObjectId> held(writtenIds.begin(), writtenIds.end());
+    std::vector<std::pair<ObjectId, QuestionPtr>> linked
+        = store.materializeLinkedExcept<Question>(objects, link, owner, held);
+    QList<QuestionPtr> cards;
+    cards.reserve(qsizetype(linked.size()));
+    for (auto& [id, card] : linked) {
+        if (!card) {
+            card = written.value(id);
+            store.adopt(*card);
+        }
+        cards.append(std::move(card));
+    }
+    return cards;
 }
 
 QFuture<bool> Library::deleteQuestions(QList<QuestionPtr> questions)
@@ -403,13 +416,15 @@ QFuture<bool> Library::importCards(QList<TransferCard> cards, TestPtr test, std:
 }
 
 // Only the test is put here; its cards become records on the store's worker (see
-// CardImportWrite), and the test's card set is read back once they have committed.
+// CardImportWrite), and the test's card set is made again once they have committed: of the
+// cards the write made, and of those stored before, read back.
 QFuture<bool> Library::storeImported(QList<TransferCard> cards, QStringList imageNames, TestPtr test,
                                      std::shared_ptr<ImportProgress> progress)
 {
+    auto written = std::make_shared<CardImportWrite::WrittenCards>();
     return nextCardOrder(test)
         .then(&context_,
-              [this, cards, imageNames, test, progress](std::int64_t firstOrder) {
+              [this, cards, imageNames, test, progress, written](std::int64_t firstOrder) {
                   return store()
                       .then(&context_,
                             [=](std::shared_ptr<Store> store) {
@@ -418,13 +433,13 @@ QFuture<bool> Library::storeImported(QList<TransferCard> cards, QStringList imag
                                     transaction->put(test);
                                 transaction->runOnWorker(CardImportWrite(
                                     cards, imageNames, {test->questions().address(), test->id(), firstOrder},
-                                    store->slotOffsets(questionCollection().description.name), progress));
+                                    store->slotOffsets(questionCollection().description.name), progress, written));
                                 return store->commit(transaction);
                             })
                       .unwrap();
               })
         .unwrap()
-        .then(&context_, [this, test] { return reloadQuestions(test); })
+        .then(&context_, [this, test, written] { return reloadQuestions(test, std::move(*written)); })
         .unwrap()
         .onCanceled(&context_,
                     [test] {

@@ -23,6 +23,7 @@
 
 namespace rembrix {
 
+class ObjectStore;
 class Store;
 class WriteTransaction;
 
@@ -103,6 +104,8 @@ private:
     };
     static QHash<ObjectId, QuestionPtr> storedCopies(const QList<WrittenCard>& written);
     QFuture<bool> reloadQuestions(TestPtr test, QHash<ObjectId, QuestionPtr> written = {});
+    static QList<QuestionPtr> linkedCards(Store& store, ObjectStore& objects, const LinkAddress& link, ObjectId owner,
+                                          const QHash<ObjectId, QuestionPtr>& written);
     QFuture<bool> storeImported(QList<TransferCard> cards, QStringList imageNames, TestPtr test,
                                 std::shared_ptr<ImportProgress> progress);
     QFuture<std::int64_t> nextCardOrder(TestPtr test);
