@@ -43,13 +43,13 @@ void CardImportWrite::operator()(ObjectStore& objects, const std::function<Objec
     progress_->start(cards_.size());
     // An attempt that failed was rolled back with the cards it wrote.
     written_->clear();
-    written_->reserve(cards_.size());
+    written_->reserve(std::size_t(cards_.size()));
     for (qsizetype i = 0; i < cards_.size(); ++i) {
         const ObjectId id = objects.allocateId(collection);
         const QuestionPtr card = cardOf(i);
         card->setId(id);
         objects.insert(collection, id, recordOf(*card));
-        written_->insert(id, card);
+        written_->emplace_back(id, card);
         links.linked.push_back(id);
         if ((i + 1) % ImportProgress::kStep == 0 || i + 1 == cards_.size())
             progress_->advance((i % ImportProgress::kStep) + 1);

@@ -8,12 +8,13 @@
 #include "store/slot_offsets.h"
 #include "transfer/transfer_card.h"
 
-#include <QHash>
 #include <QList>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace rembrix {
 
@@ -26,7 +27,8 @@ class ObjectStore;
 // made of them instead of decoding every record just written.
 class CardImportWrite {
 public:
-    using WrittenCards = QHash<ObjectId, QuestionPtr>;
+    // In the order written, which is the order of their ids.
+    using WrittenCards = std::vector<std::pair<ObjectId, QuestionPtr>>;
 
     struct Target {
         LinkAddress cardsLink; // the test's link to its cards
