@@ -133,6 +133,7 @@ TransferResult<QList<TransferCard>> withImages(const QList<Note>& notes, const M
                                                const QDir& scratch)
 {
     QList<TransferCard> cards;
+    cards.reserve(notes.size());
     QHash<QString, QString> extracted;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         const Note& note = notes[i];
