@@ -1,5 +1,7 @@
 #include "backups.h"
 
+#include "batched_file_writes.h"
+
 #include "store/store.h"
 
 #include <QDir>
@@ -21,12 +23,19 @@ namespace {
 
 const QString kStampFormat = QStringLiteral("yyyy-MM-dd_HHmmss");
 const QString kPartialSuffix = QStringLiteral(".partial");
+// More than any library reaches; only the pages the file has are mapped.
+constexpr std::int64_t kMappedStoreBytes = std::int64_t(1) << 32;
 
+// The copy is written without a journal and without syncs of its own: it is a new file in a
+// folder that is thrown away unless it is completed, and it is synced with the pictures. The
+// store is read through a mapping, which spares SQLite copying every page it reads.
 bool copyStore(const QString& source, const QString& target)
 {
     try {
         SQLite::Database from(source.toStdString(), SQLite::OPEN_READONLY);
+        from.exec("PRAGMA mmap_size=" + std::to_string(kMappedStoreBytes));
         SQLite::Database to(target.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        to.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE");
         SQLite::Backup backup(to, from);
         return backup.executeStep(-1) == SQLITE_DONE;
     } catch (const std::exception&) {
@@ -38,7 +47,7 @@ bool copyImages(const QDir& from, const QDir& to)
 {
     const QStringList names = from.entryList(QDir::Files | QDir::Hidden);
     return std::all_of(names.cbegin(), names.cend(), [&](const QString& name) {
-        return !Backups::isImageName(name) || QFile::copy(from.filePath(name), to.filePath(name));
+        return !Backups::isImageName(name) || BatchedFileWrites::copyStarted(from.filePath(name), to.filePath(name));
     });
 }
 
@@ -86,6 +95,12 @@ TransferResult<BackupCopy> Backups::create(const QDateTime& now, Pruning pruning
         QDir(partial).removeRecursively();
         return TransferFailure::ofFile(QStringLiteral("バックアップのフォルダーを作れません"));
     }
+    // Until its folder is synced the new name could be lost in a power cut, and a copy that
+    // may vanish is not reported as made.
+    if (!BatchedFileWrites::syncFolder(root.path())) {
+        QDir(root.filePath(name)).removeRecursively();
+        return TransferFailure::ofFile(QStringLiteral("バックアップをディスクに書き込めません"));
+    }
     if (pruning == Pruning::prune)
         prune();
     return BackupCopy{root.filePath(name), QDateTime::fromString(name, kStampFormat)};
@@ -97,10 +112,14 @@ std::optional<TransferFailure> Backups::fill(const QString& target) const
     const QDir documents(documents_);
     if (!documents.exists(storeName))
         return TransferFailure::ofFile(QStringLiteral("バックアップするデータがありません"));
-    if (!copyStore(documents.filePath(storeName), QDir(target).filePath(storeName)))
-        return TransferFailure::ofFile(QStringLiteral("データをバックアップにコピーできません"));
+    // The pictures first: their write-back runs while the store is copied.
     if (!copyImages(documents, QDir(target)))
         return TransferFailure::ofFile(QStringLiteral("画像をバックアップにコピーできません"));
+    if (!copyStore(documents.filePath(storeName), QDir(target).filePath(storeName)))
+        return TransferFailure::ofFile(QStringLiteral("データをバックアップにコピーできません"));
+    // One wait for the disk for every file of the copy, before the copy is given its name.
+    if (!BatchedFileWrites::syncFileSystemOf(target))
+        return TransferFailure::ofFile(QStringLiteral("バックアップをディスクに書き込めません"));
     return std::nullopt;
 }
 

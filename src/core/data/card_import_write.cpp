@@ -9,24 +9,29 @@
 namespace rembrix {
 
 CardImportWrite::CardImportWrite(QList<TransferCard> cards, QStringList imageNames, Target target, SlotOffsets layout,
-                                 std::shared_ptr<ImportProgress> progress)
+                                 std::shared_ptr<ImportProgress> progress, std::shared_ptr<WrittenCards> written)
     : cards_(std::move(cards)),
       imageNames_(std::move(imageNames)),
       target_(std::move(target)),
       layout_(std::move(layout)),
-      progress_(progress ? std::move(progress) : std::make_shared<ImportProgress>())
+      progress_(progress ? std::move(progress) : std::make_shared<ImportProgress>()),
+      written_(written ? std::move(written) : std::make_shared<WrittenCards>())
 {
 }
 
-QByteArray CardImportWrite::recordOf(qsizetype index) const
+QuestionPtr CardImportWrite::cardOf(qsizetype index) const
 {
     const TransferCard& card = cards_[index];
     const QString& image = imageNames_.value(index);
-    const Question question(card.answer, image.isEmpty() ? QStringList() : QStringList{image},
-                            target_.firstOrder + index, card.question);
+    return std::make_shared<Question>(card.answer, image.isEmpty() ? QStringList() : QStringList{image},
+                                      target_.firstOrder + index, card.question);
+}
+
+QByteArray CardImportWrite::recordOf(const Question& card) const
+{
     const CollectionSchema<Question>& schema = questionCollection();
-    ByteWriter writer(layout_, schema.estimateSize(question, layout_));
-    schema.serialize(question, writer, layout_);
+    ByteWriter writer(layout_, schema.estimateSize(card, layout_));
+    schema.serialize(card, writer, layout_);
     return writer.takeBytes();
 }
 
@@ -36,9 +41,15 @@ void CardImportWrite::operator()(ObjectStore& objects, const std::function<Objec
     LinkChanges links{target_.cardsLink, storedId(target_.testId), {}, {}, false};
     links.linked.reserve(std::size_t(cards_.size()));
     progress_->start(cards_.size());
+    // An attempt that failed was rolled back with the cards it wrote.
+    written_->clear();
+    written_->reserve(std::size_t(cards_.size()));
     for (qsizetype i = 0; i < cards_.size(); ++i) {
         const ObjectId id = objects.allocateId(collection);
-        objects.insert(collection, id, recordOf(i));
+        const QuestionPtr card = cardOf(i);
+        card->setId(id);
+        objects.insert(collection, id, recordOf(*card));
+        written_->emplace_back(id, card);
         links.linked.push_back(id);
         if ((i + 1) % ImportProgress::kStep == 0 || i + 1 == cards_.size())
             progress_->advance((i % ImportProgress::kStep) + 1);

@@ -36,6 +36,40 @@ QString describe(std::exception_ptr failure)
     }
 }
 
+bool byId(const std::pair<ObjectId, QuestionPtr>& a, const std::pair<ObjectId, QuestionPtr>& b)
+{
+    return a.first < b.first;
+}
+
+// The held card with the id, or null. `held` is sorted by id; cards are mostly asked for in
+// that order, so the one after the last found is tried before a search.
+QuestionPtr heldCard(const std::vector<std::pair<ObjectId, QuestionPtr>>& held, std::size_t& next, ObjectId id)
+{
+    if (next < held.size() && held[next].first == id)
+        return held[next++].second;
+    const auto found = std::lower_bound(held.begin(), held.end(), id,
+                                        [](const auto& entry, ObjectId wanted) { return entry.first < wanted; });
+    if (found == held.end() || found->first != id)
+        return nullptr;
+    next = std::size_t(found - held.begin()) + 1;
+    return found->second;
+}
+
+// The linked ids as slots to be filled from `held`, when every one of them is held.
+bool takeAllHeld(const std::vector<ObjectId>& ids, const std::vector<std::pair<ObjectId, QuestionPtr>>& held,
+                 std::vector<std::pair<ObjectId, QuestionPtr>>& linked)
+{
+    std::size_t next = 0;
+    for (ObjectId id : ids) {
+        if (!heldCard(held, next, id))
+            return false;
+    }
+    linked.reserve(ids.size());
+    for (ObjectId id : ids)
+        linked.emplace_back(id, nullptr);
+    return true;
+}
+
 } // namespace
 
 void reportFailure(const QString& text)
@@ -260,42 +294,34 @@ QFuture<bool> Library::upsertQuestions(QList<QuestionPtr> questions, TestPtr tes
         });
 }
 
-QHash<ObjectId, QuestionPtr> Library::storedCopies(const QList<WrittenCard>& written)
+Library::HeldCards Library::storedCopies(const QList<WrittenCard>& written)
 {
     // A new card was given its id when the write committed; its copy takes the same.
-    QHash<ObjectId, QuestionPtr> copies;
-    copies.reserve(written.size());
+    HeldCards copies;
+    copies.reserve(std::size_t(written.size()));
     for (const WrittenCard& card : written) {
         card.copy->setId(card.original->id());
-        copies.insert(card.copy->id(), card.copy);
+        copies.emplace_back(card.copy->id(), card.copy);
     }
     return copies;
 }
 
-QFuture<bool> Library::reloadQuestions(TestPtr test, QHash<ObjectId, QuestionPtr> written)
+QFuture<bool> Library::reloadQuestions(TestPtr test, HeldCards written)
 {
     // Read the set back so that it holds exactly the stored cards, as new objects; cards
-    // written just now are taken from their copies instead of being decoded again. When the
-    // read fails the set is left unloaded and reads itself again when next used.
+    // written just now are taken from their copies instead of being decoded again. The copies
+    // are put in place on the store's worker too: after an import of many cards that is most
+    // of the work. When the read fails the set is left unloaded and reads itself again when
+    // next used.
     if (!store_ || !isStoredId(test->id()))
         return QtFuture::makeReadyFuture(true);
-    const QList<ObjectId> writtenIds = written.keys();
     return store_
         ->read([store = store_.get(), link = test->questions().address(), owner = test->id(),
-                held = QSet<ObjectId>(writtenIds.begin(), writtenIds.end())](ObjectStore& objects) {
-            return store->materializeLinkedExcept<Question>(objects, link, owner, held);
+                written = std::move(written)](ObjectStore& objects) {
+            return linkedCards(*store, objects, link, owner, written);
         })
         .then(&context_,
-              [store = store_, test, written](std::vector<std::pair<ObjectId, QuestionPtr>> linked) {
-                  QList<QuestionPtr> cards;
-                  cards.reserve(qsizetype(linked.size()));
-                  for (auto& [id, card] : linked) {
-                      if (!card) {
-                          card = written.value(id);
-                          store->adopt(*card);
-                      }
-                      cards.append(std::move(card));
-                  }
+              [test](QList<QuestionPtr> cards) {
                   test->questions().replaceLoaded(std::move(cards));
                   return true;
               })
@@ -304,6 +330,38 @@ QFuture<bool> Library::reloadQuestions(TestPtr test, QHash<ObjectId, QuestionPtr
             test->questions().markUnloaded();
             return true;
         });
+}
+
+// On the store's worker: the cards linked to the owner in the link's order, decoded except
+// those in `written`, which are taken as they are and attached to the store. After an import
+// every card may be one just written: then no record is read at all.
+QList<QuestionPtr> Library::linkedCards(Store& store, ObjectStore& objects, const LinkAddress& link, ObjectId owner,
+                                        const HeldCards& written)
+{
+    if (!std::is_sorted(written.begin(), written.end(), byId)) {
+        HeldCards sorted = written;
+        std::sort(sorted.begin(), sorted.end(), byId);
+        return linkedCards(store, objects, link, owner, sorted);
+    }
+    std::vector<std::pair<ObjectId, QuestionPtr>> linked;
+    if (!takeAllHeld(objects.linkedIds(link, owner), written, linked)) {
+        QSet<ObjectId> held;
+        held.reserve(qsizetype(written.size()));
+        for (const auto& entry : written)
+            held.insert(entry.first);
+        linked = store.materializeLinkedExcept<Question>(objects, link, owner, held);
+    }
+    QList<QuestionPtr> cards;
+    cards.reserve(qsizetype(linked.size()));
+    std::size_t next = 0;
+    for (auto& [id, card] : linked) {
+        if (!card) {
+            card = heldCard(written, next, id);
+            store.adopt(*card);
+        }
+        cards.append(std::move(card));
+    }
+    return cards;
 }
 
 QFuture<bool> Library::deleteQuestions(QList<QuestionPtr> questions)
@@ -411,13 +469,15 @@ QFuture<bool> Library::importCards(QList<TransferCard> cards, TestPtr test, std:
 }
 
 // Only the test is put here; its cards become records on the store's worker (see
-// CardImportWrite), and the test's card set is read back once they have committed.
+// CardImportWrite), and the test's card set is made again once they have committed: of the
+// cards the write made, and of those stored before, read back.
 QFuture<bool> Library::storeImported(QList<TransferCard> cards, QStringList imageNames, TestPtr test,
                                      std::shared_ptr<ImportProgress> progress)
 {
+    auto written = std::make_shared<CardImportWrite::WrittenCards>();
     return nextCardOrder(test)
         .then(&context_,
-              [this, cards, imageNames, test, progress](std::int64_t firstOrder) {
+              [this, cards, imageNames, test, progress, written](std::int64_t firstOrder) {
                   return store()
                       .then(&context_,
                             [=](std::shared_ptr<Store> store) {
@@ -426,13 +486,13 @@ QFuture<bool> Library::storeImported(QList<TransferCard> cards, QStringList imag
                                     transaction->put(test);
                                 transaction->runOnWorker(CardImportWrite(
                                     cards, imageNames, {test->questions().address(), test->id(), firstOrder},
-                                    store->slotOffsets(questionCollection().description.name), progress));
+                                    store->slotOffsets(questionCollection().description.name), progress, written));
                                 return store->commit(transaction);
                             })
                       .unwrap();
               })
         .unwrap()
-        .then(&context_, [this, test] { return reloadQuestions(test); })
+        .then(&context_, [this, test, written] { return reloadQuestions(test, std::move(*written)); })
         .unwrap()
         .onCanceled(&context_,
                     [test] {

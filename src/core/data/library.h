@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace rembrix {
@@ -104,8 +105,12 @@ private:
         QuestionPtr original;
         QuestionPtr copy;
     };
-    static QHash<ObjectId, QuestionPtr> storedCopies(const QList<WrittenCard>& written);
-    QFuture<bool> reloadQuestions(TestPtr test, QHash<ObjectId, QuestionPtr> written = {});
+    // Cards just written, by their stored ids.
+    using HeldCards = std::vector<std::pair<ObjectId, QuestionPtr>>;
+    static HeldCards storedCopies(const QList<WrittenCard>& written);
+    QFuture<bool> reloadQuestions(TestPtr test, HeldCards written = {});
+    static QList<QuestionPtr> linkedCards(Store& store, ObjectStore& objects, const LinkAddress& link, ObjectId owner,
+                                          const HeldCards& written);
     QFuture<bool> storeImported(QList<TransferCard> cards, QStringList imageNames, TestPtr test,
                                 std::shared_ptr<ImportProgress> progress);
     QFuture<std::int64_t> nextCardOrder(TestPtr test);

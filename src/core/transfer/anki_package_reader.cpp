@@ -67,12 +67,28 @@ TransferResult<MediaList> readMediaList(const ZipArchive& zip, const QDir& scrat
     return media;
 }
 
+// Where the first "<img" of any case starts, or -1. Found by looking at each '<' alone, which
+// is much quicker than a search that folds the case of every character.
+qsizetype imageTagStart(QStringView html)
+{
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        if (html.sliced(at + 1).startsWith(u"img", Qt::CaseInsensitive))
+            return at;
+    }
+    return -1;
+}
+
 QString firstImageName(const QString& html)
 {
     static const QRegularExpression image(
         QStringLiteral(R"re(<img\b[^>]*?\bsrc\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = image.match(html);
+    // The pattern can only match where a tag "<img" starts; a field without one, which is most
+    // of them, is not searched by the expression at all.
+    const qsizetype start = imageTagStart(html);
+    if (start < 0)
+        return {};
+    const QRegularExpressionMatch match = image.match(html, start);
     if (!match.hasMatch())
         return {};
     for (int group = 1; group <= 3; ++group) {
@@ -101,7 +117,7 @@ TransferResult<QList<Note>> readNotes(const QString& collection)
             note.image = firstImageName(fields[0]);
             if (note.image.isEmpty())
                 note.image = firstImageName(fields[1]);
-            notes.append(note);
+            notes.append(std::move(note));
         }
     } catch (const std::exception&) {
         return TransferFailure::ofFile(QStringLiteral("パッケージのカードを読めません"));
@@ -117,6 +133,7 @@ TransferResult<QList<TransferCard>> withImages(const QList<Note>& notes, const M
                                                const QDir& scratch)
 {
     QList<TransferCard> cards;
+    cards.reserve(notes.size());
     QHash<QString, QString> extracted;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         const Note& note = notes[i];

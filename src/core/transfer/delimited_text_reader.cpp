@@ -27,10 +27,15 @@ public:
     TransferResult<QList<DelimitedRow>> rows(int limit)
     {
         QList<DelimitedRow> rows;
+        // Rows of a file mostly have as many fields as the one before: its list is made that
+        // large at once rather than grown field by field.
+        qsizetype lastWidth = 0;
         while (pos_ < text_.size() && (limit < 0 || rows.size() < limit)) {
             DelimitedRow row{{}, line_};
+            row.fields.reserve(lastWidth);
             if (auto failure = readRow(row.fields))
                 return *failure;
+            lastWidth = row.fields.size();
             rows.append(std::move(row));
         }
         return rows;

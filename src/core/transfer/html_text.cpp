@@ -89,13 +89,23 @@ public:
                 continue;
             if (c == u'&' && takeReference())
                 continue;
-            text_.append(c);
-            ++pos_;
+            appendPlainRun();
         }
         return text_;
     }
 
 private:
+    // The character at the position and those after it up to the next that may start markup,
+    // in one go: most of a field is plain text.
+    void appendPlainRun()
+    {
+        qsizetype end = pos_ + 1;
+        while (end < html_.size() && html_[end] != u'<' && html_[end] != u'&')
+            ++end;
+        text_.append(html_.sliced(pos_, end - pos_));
+        pos_ = end;
+    }
+
     bool takeTag()
     {
         const auto tag = tagAt(html_, pos_);

@@ -1,7 +1,6 @@
 #include "zip_archive.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <zip.h>
 
@@ -20,6 +19,28 @@ ZipArchive::ZipArchive(zip* archive) : archive_(archive)
 ZipArchive::ZipArchive(ZipArchive&&) noexcept = default;
 ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
 ZipArchive::~ZipArchive() = default;
+
+namespace {
+
+std::optional<ZipArchive::Failure> copyEntry(zip_file_t* entry, QFile& file, std::int64_t maxBytes)
+{
+    std::array<char, 64 * 1024> buffer;
+    std::int64_t written = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(entry, buffer.data(), buffer.size());
+        if (got < 0)
+            return ZipArchive::Failure::cannotRead;
+        if (got == 0)
+            return std::nullopt;
+        written += got;
+        if (written > maxBytes)
+            return ZipArchive::Failure::tooLarge;
+        if (file.write(buffer.data(), got) != got)
+            return ZipArchive::Failure::cannotWrite;
+    }
+}
+
+} // namespace
 
 std::optional<ZipArchive> ZipArchive::open(const QString& path)
 {
@@ -61,24 +82,18 @@ std::optional<ZipArchive::Failure> ZipArchive::extract(const QString& name, cons
                                                             zip_fclose);
     if (!entry)
         return Failure::cannotRead;
-    QSaveFile file(target);
+    // What comes out of a package only passes through a scratch folder on its way in, so it is
+    // not synced to disk; a file left partial by a failure is removed instead.
+    QFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return Failure::cannotWrite;
-    std::array<char, 64 * 1024> buffer;
-    std::int64_t written = 0;
-    for (;;) {
-        const zip_int64_t got = zip_fread(entry.get(), buffer.data(), buffer.size());
-        if (got < 0)
-            return Failure::cannotRead;
-        if (got == 0)
-            break;
-        written += got;
-        if (written > maxBytes)
-            return Failure::tooLarge;
-        if (file.write(buffer.data(), got) != got)
-            return Failure::cannotWrite;
+    const auto failure = copyEntry(entry.get(), file, maxBytes);
+    file.close();
+    if (failure || file.error() != QFileDevice::NoError) {
+        file.remove();
+        return failure ? failure : std::optional(Failure::cannotWrite);
     }
-    return file.commit() ? std::nullopt : std::optional(Failure::cannotWrite);
+    return std::nullopt;
 }
 
 bool ZipArchive::isUnsafeName(const QString& name)

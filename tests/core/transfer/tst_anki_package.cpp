@@ -91,6 +91,46 @@ private slots:
         QVERIFY(!QFile::exists(picture));
     }
 
+    // The picture's tag is found in any case and behind anything that only looks like one.
+    void findsThePictureTagWhereverItStarts_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("hasPicture");
+
+        QTest::newRow("upper case") << "q<IMG SRC=\"a.png\">"
+                                    << "a" << true;
+        QTest::newRow("mixed case, in the answer") << "q"
+                                                   << "a<Img Src='a.png'>" << true;
+        QTest::newRow("behind a lone bracket and a longer tag name") << "1 < 2 <imgx src=\"b.png\"> <img src=\"a.png\">"
+                                                                     << "a" << true;
+        QTest::newRow("at the very end, unfinished") << "q <img"
+                                                     << "a <" << false;
+        QTest::newRow("only a longer tag name") << "q <imgx src=\"a.png\">"
+                                                << "a" << false;
+        QTest::newRow("no tag at all") << "q &lt;img src=a.png&gt;"
+                                       << "a" << false;
+    }
+
+    void findsThePictureTagWhereverItStarts()
+    {
+        QFETCH(QString, question);
+        QFETCH(QString, answer);
+        QFETCH(bool, hasPicture);
+        const QString path = package({{"collection.anki2", ankiCollection({{question, answer}})},
+                                      {"media", R"({"0": "a.png", "1": "b.png"})"},
+                                      {"0", kPicture},
+                                      {"1", kOtherPicture}});
+
+        const auto read = AnkiPackageReader::readFile(path);
+
+        QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.failure().message()));
+        const QString picture = read.value().cards.first().imagePath;
+        QCOMPARE(!picture.isEmpty(), hasPicture);
+        if (hasPicture)
+            QCOMPARE(contentsOf(picture), kPicture);
+    }
+
     // Which collection is read when a package holds more than one.
     void picksTheCollection_data()
     {
