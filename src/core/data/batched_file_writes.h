@@ -9,18 +9,17 @@ namespace rembrix {
 // most of the time a copy takes; here each file is copied with its write-back started at once,
 // and one sync of the file system that holds them waits for all of them together. Failures come
 // back as false; nothing throws.
-class BatchedFileWrites {
-public:
-    BatchedFileWrites() = delete;
+namespace BatchedFileWrites {
 
-    // Copies `from` to `to`, which must not exist yet, and starts writing the copy to disk.
-    // A partial copy is removed.
-    static bool copyStarted(const QString& from, const QString& to);
-    // Returns once everything written so far to the file system that holds `path` is on disk,
-    // its folder entries included.
-    static bool syncFileSystemOf(const QString& path);
-    // Makes the entries of the folder durable: a rename within it, a file made in it.
-    static bool syncFolder(const QString& path);
-};
+// Copies `from` to `to`, which must not exist yet, and starts writing the copy to disk.
+// A partial copy is removed.
+bool copyStarted(const QString& from, const QString& to);
+// Returns once everything written so far to the file system that holds `path` is on disk,
+// its folder entries included.
+bool syncFileSystemOf(const QString& path);
+// Makes the entries of the folder durable: a rename within it, a file made in it.
+bool syncFolder(const QString& path);
+
+} // namespace BatchedFileWrites
 
 } // namespace rembrix
