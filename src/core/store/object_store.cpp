@@ -111,6 +111,10 @@ void ObjectStore::configure(Access access)
         sqlite3_wal_hook(db_->getHandle(), &ObjectStore::noteLogSize, this);
     }
     db_->exec("PRAGMA foreign_keys=OFF");
+    // The runs of one test lie spread over the whole file; with SQLite's default cache of
+    // 2 MiB, reading them again reads most pages from the file again. Pages are cached only
+    // once read, so a small library costs no more than before.
+    db_->exec("PRAGMA cache_size=-16384");
 }
 
 void ObjectStore::requireOwnOrEmptyFile()
