@@ -33,12 +33,11 @@ int sameOf(Cost cost)
 // The differences a path has at least after a cell, where `typed` characters are left to
 // line up, `common` of them with a key the alternative may hold, beside the rest of the
 // alternative of `fewest` to `most` characters. Against n of those it has max(typed, n) less
-// the characters in common, which are no more than min(common, n); the least of that over
-// n is where n is nearest to `common`.
+// the characters in common, which are no more than min(common, n); as common <= typed, the
+// least of that over n is max(typed, fewest) - min(common, most).
 qsizetype leastAfter(qsizetype typed, qsizetype common, qsizetype fewest, qsizetype most)
 {
-    const qsizetype n = std::clamp(common, fewest, most);
-    return std::max(typed, n) - std::min(common, n);
+    return std::max(typed, fewest) - std::min(common, most);
 }
 
 // How a cell of the table was reached from the one before it on the best path. Between
@@ -121,18 +120,21 @@ struct NearestAnswerFinder::Alignment {
         return same != other.same ? same > other.same : place < other.place;
     }
 
-    NearestAnswer answer() const
+    // Without a folding, characters in common are the same text on both sides.
+    NearestAnswer answer(bool folded) const
     {
         NearestAnswer answer;
         answer.differences = differences;
+        answer.answer = joined(path.rbegin(), path.rend(), &Move::expected);
+        answer.segments.reserve(runCount());
         for (auto run = path.rbegin(); run != path.rend();) {
             const AnswerSegment::Kind kind = kindOf(*run);
             auto runEnd = std::next(run);
             while (runEnd != path.rend() && kindOf(*runEnd) == kind)
                 ++runEnd;
-            AnswerSegment segment{kind, joined(run, runEnd, &Move::expected), joined(run, runEnd, &Move::typed)};
-            answer.answer += segment.expected;
-            answer.segments.append(std::move(segment));
+            QString expected = joined(run, runEnd, &Move::expected);
+            QString typed = kind == AnswerSegment::Kind::same && !folded ? expected : joined(run, runEnd, &Move::typed);
+            answer.segments.append(AnswerSegment{kind, std::move(expected), std::move(typed)});
             run = runEnd;
         }
         return answer;
@@ -148,6 +150,14 @@ private:
             : move.step == Step::changed ? Kind::changed
             : move.step == Step::missing ? Kind::missing
                                          : Kind::added;
+    }
+
+    qsizetype runCount() const
+    {
+        qsizetype runs = 0;
+        for (std::size_t i = 0; i < path.size(); ++i)
+            runs += i == 0 || kindOf(path[i]) != kindOf(path[i - 1]) ? 1 : 0;
+        return runs;
     }
 
     // The moves' texts one after the other, copied once into a string of the right size.
@@ -178,18 +188,17 @@ NearestAnswerFinder::NearestAnswerFinder(const QString& expected, AnswerFolding 
 // column c the first c typed characters; each cell holds the cheapest way to line them up.
 // A passed-over optional part joins the row where it begins to the row where it ends.
 //
-// Only a band of each row has room: the cells through which some path could still end within
-// `limit` differences, judged by how many characters each side has left, at least and at
-// most. Within it, a cell is worked out only where some way leads into it, and kept only
-// when a path through it can still end within the limit, judged by its cost so far and what
-// is left; firstReached..lastReached runs from the first such cell to the last. A cell
+// Only a band of each row may be worked out: the cells through which some path could still
+// end within `limit` differences, judged by how many characters each side has left, at least
+// and at most. Within it, a cell is worked out only where some way leads into it, and kept
+// only when a path through it can still end within the limit, judged by its cost so far and
+// what is left; firstReached..lastReached runs from the first such cell to the last. A cell
 // left out lies on no path of `limit` or fewer, and neither does any way into it that ties
 // with the best, so the result is the same as over the whole table whenever the end is
-// reached within the limit. The table's room is kept from one pass to the next.
+// reached within the limit. Only the cells worked out take room, row after row, and the
+// room is kept from one pass to the next.
 struct NearestAnswerFinder::Table {
     struct Row {
-        qsizetype first; // the band: columns first..last
-        qsizetype last;
         qsizetype base; // where column 0 of the row would be in `cost` and `step`
         qsizetype firstReached; // kNoColumn while none is
         qsizetype lastReached;
@@ -200,11 +209,16 @@ struct NearestAnswerFinder::Table {
     std::unique_ptr<Cost[]> cost;
     std::unique_ptr<Step[]> step;
     std::vector<qsizetype> commonLeft;
+    qsizetype cells = 0; // in use
     qsizetype room = 0;
 
-    // Sizes the band of each row for paths of at most `limit` differences; false when the
-    // band leaves out the start or the end.
+    // Readies the table for paths of at most `limit` differences; false when the band leaves
+    // out the start or the end.
     bool lay(const Candidate& candidate, const std::vector<Unit>& input, int limit);
+    // The columns of the row's band.
+    static std::pair<qsizetype, qsizetype> band(const Candidate& candidate, qsizetype end, qsizetype row, int limit);
+    void makeRoom(qsizetype more);
+    void grow(qsizetype needed);
     void fillRow(const Candidate& candidate, const std::vector<Unit>& input, qsizetype row, int limit);
     Cost costAt(qsizetype row, qsizetype column) const
     {
@@ -214,57 +228,97 @@ struct NearestAnswerFinder::Table {
     Step stepAt(qsizetype row, qsizetype column) const { return step[rows[std::size_t(row)].base + column]; }
 };
 
+// What a search works in besides the texts, kept from one search to the next on the same
+// thread: marking one answer after another then allocates nothing, and no lock is needed.
+struct NearestAnswerFinder::Scratch {
+    std::vector<Unit> typed;
+    std::vector<Candidate> candidates;
+    std::vector<std::pair<int, qsizetype>> order;
+    Table table;
+    Alignment trial;
+    Alignment best;
+    bool found = false;
+
+    static Scratch& ofThisThread()
+    {
+        thread_local Scratch scratch;
+        return scratch;
+    }
+
+    // After a very long text, lets go of the room it took, so that it is not held for good.
+    void trim()
+    {
+        constexpr qsizetype kKeptCells = qsizetype(1) << 14;
+        constexpr std::size_t kKeptUnits = std::size_t(1) << 12;
+        const auto large = [&](const Candidate& candidate) { return candidate.units.capacity() > kKeptUnits; };
+        if (table.room > kKeptCells || typed.capacity() > kKeptUnits || trial.path.capacity() > 2 * kKeptUnits
+            || best.path.capacity() > 2 * kKeptUnits || std::any_of(candidates.begin(), candidates.end(), large))
+            *this = Scratch();
+    }
+};
+
 NearestAnswer NearestAnswerFinder::nearestTo(const QString& input) const
 {
+    Scratch& scratch = Scratch::ofThisThread();
+    NearestAnswer answer = search(input, scratch);
+    scratch.trim();
+    return answer;
+}
+
+NearestAnswer NearestAnswerFinder::search(const QString& input, Scratch& scratch) const
+{
     Keys keys(folding_);
-    std::vector<Unit> typed;
+    std::vector<Unit>& typed = scratch.typed;
+    typed.clear();
     typed.reserve(std::size_t(input.size()));
     appendUnits(input, typed, keys);
     // The alternatives that may be nearest are aligned first: an answer with nothing in common
     // with a long alternative is often near a short one, and then the long one needs no table.
     // The earliest in the list still wins a tie.
     const auto alternatives = pattern_.alternatives();
-    std::vector<Candidate> candidates(std::size_t(alternatives.size()) + 1);
-    std::vector<std::pair<int, qsizetype>> order;
-    order.reserve(candidates.size());
+    std::vector<Candidate>& candidates = scratch.candidates;
+    candidates.resize(std::size_t(alternatives.size()) + 1);
+    std::vector<std::pair<int, qsizetype>>& order = scratch.order;
+    order.clear();
     for (qsizetype place = 0; place < alternatives.size(); ++place) {
         Candidate& candidate = candidates[std::size_t(place)];
         fillCandidate(alternatives[place], keys, candidate);
         order.emplace_back(fewestDifferences(candidate, typed), place);
     }
     std::sort(order.begin(), order.end());
-    Table table;
-    std::optional<Alignment> best;
+    scratch.found = false;
     for (const auto& [fewest, place] : order)
-        consider(candidates[std::size_t(place)], place, fewest, typed, table, best);
+        consider(candidates[std::size_t(place)], place, fewest, scratch);
     // Last, as in the list: an alternative as near as the whole text is the one shown.
-    if (!best || !wholeTextIsFarther(typed, best->differences)) {
+    if (!scratch.found || !wholeTextIsFarther(typed, scratch.best.differences)) {
         Candidate& whole = candidates.back();
         fillWholeTextCandidate(keys, whole);
-        consider(whole, alternatives.size(), fewestDifferences(whole, typed), typed, table, best);
+        consider(whole, alternatives.size(), fewestDifferences(whole, typed), scratch);
     }
-    return best->answer();
+    return scratch.best.answer(folding_.foldsAnything());
 }
 
 // Takes the candidate when it is nearer than the best so far. It is aligned within a limit
 // of differences that starts at the fewest it can have and doubles until its nearest path
 // fits, and never beyond the best so far: a candidate that needs more cannot be nearer.
-void NearestAnswerFinder::consider(const Candidate& candidate, qsizetype place, int fewest,
-                                   const std::vector<Unit>& input, Table& table, std::optional<Alignment>& best)
+void NearestAnswerFinder::consider(const Candidate& candidate, qsizetype place, int fewest, Scratch& scratch)
 {
-    if (best && fewest > best->differences)
+    const std::vector<Unit>& input = scratch.typed;
+    if (scratch.found && fewest > scratch.best.differences)
         return;
     const int most = int(candidate.units.size() + input.size());
     int limit = std::max(1, fewest);
     while (true) {
-        const int bound = best ? std::min(limit, best->differences) : limit;
-        if (std::optional<Alignment> alignment = align(candidate, input, bound, table)) {
-            alignment->place = place;
-            if (!best || alignment->betterThan(*best))
-                best = std::move(alignment);
+        const int bound = scratch.found ? std::min(limit, scratch.best.differences) : limit;
+        if (align(candidate, input, bound, scratch.table, scratch.trial)) {
+            scratch.trial.place = place;
+            if (!scratch.found || scratch.trial.betterThan(scratch.best)) {
+                std::swap(scratch.trial, scratch.best);
+                scratch.found = true;
+            }
             return;
         }
-        if ((best && bound >= best->differences) || bound >= most)
+        if ((scratch.found && bound >= scratch.best.differences) || bound >= most)
             return;
         limit = std::min(most, limit * 2);
     }
@@ -418,25 +472,24 @@ void NearestAnswerFinder::fillWholeTextCandidate(Keys& keys, Candidate& candidat
     candidate.measure();
 }
 
+inline std::pair<qsizetype, qsizetype> NearestAnswerFinder::Table::band(const Candidate& candidate, qsizetype end,
+                                                                        qsizetype row, int limit)
+{
+    const qsizetype mostLeft = qsizetype(candidate.units.size()) - row;
+    return {std::max(std::max(qsizetype(0), candidate.fewestBefore[std::size_t(row)] - limit), end - mostLeft - limit),
+            std::min(std::min(end, row + limit), end - candidate.fewestLeft[std::size_t(row)] + limit)};
+}
+
 bool NearestAnswerFinder::Table::lay(const Candidate& candidate, const std::vector<Unit>& input, int limit)
 {
     const qsizetype end = qsizetype(input.size());
-    const qsizetype count = qsizetype(candidate.units.size()) + 1;
-    rows.resize(std::size_t(count));
-    qsizetype cells = 0;
-    for (qsizetype row = 0; row < count; ++row) {
-        const qsizetype mostLeft = count - 1 - row;
-        Row& r = rows[std::size_t(row)];
-        r.first = std::max(std::max(qsizetype(0), candidate.fewestBefore[std::size_t(row)] - limit),
-                           end - mostLeft - limit);
-        r.last = std::min(std::min(end, row + limit), end - candidate.fewestLeft[std::size_t(row)] + limit);
-        r.base = cells - r.first;
-        r.firstReached = kNoColumn;
-        r.lastReached = -1;
-        cells += std::max(qsizetype(0), r.last - r.first + 1);
-    }
-    if (rows.front().first > 0 || rows.front().last < 0 || rows.back().first > end || rows.back().last < end)
+    const qsizetype last = qsizetype(candidate.units.size());
+    const auto [startFirst, startLast] = band(candidate, end, 0, limit);
+    const auto [endFirst, endLast] = band(candidate, end, last, limit);
+    if (startFirst > 0 || startLast < 0 || endFirst > end || endLast < end)
         return false;
+    rows.resize(std::size_t(last + 1));
+    cells = 0;
     // Left as they come: a cell is read only once it is written.
     // From each column on, the typed characters whose key the alternative may hold.
     commonLeft.resize(std::size_t(end) + 1);
@@ -444,12 +497,26 @@ bool NearestAnswerFinder::Table::lay(const Candidate& candidate, const std::vect
     for (qsizetype column = end; column-- > 0;)
         commonLeft[std::size_t(column)]
             = commonLeft[std::size_t(column + 1)] + (mayHold(candidate.keys, input[std::size_t(column)].key) ? 1 : 0);
-    if (room < cells) {
-        cost.reset(new Cost[std::size_t(cells)]);
-        step.reset(new Step[std::size_t(cells)]);
-        room = cells;
-    }
     return true;
+}
+
+// The cells written so far stay where they are.
+inline void NearestAnswerFinder::Table::makeRoom(qsizetype more)
+{
+    if (cells + more > room)
+        grow(cells + more);
+}
+
+void NearestAnswerFinder::Table::grow(qsizetype needed)
+{
+    const qsizetype bigger = std::max(needed, 2 * room);
+    auto costs = std::make_unique_for_overwrite<Cost[]>(std::size_t(bigger));
+    auto steps = std::make_unique_for_overwrite<Step[]>(std::size_t(bigger));
+    std::copy_n(cost.get(), cells, costs.get());
+    std::copy_n(step.get(), cells, steps.get());
+    cost = std::move(costs);
+    step = std::move(steps);
+    room = bigger;
 }
 
 // Works out the row's cells from the rows above it, left to right. Of equally good ways into
@@ -461,10 +528,10 @@ inline void NearestAnswerFinder::Table::fillRow(const Candidate& candidate, cons
 {
     const qsizetype end = qsizetype(input.size());
     const qsizetype start = candidate.optionalStartByEnd[std::size_t(row)];
-    static const Row kNone{0, -1, 0, kNoColumn, -1};
+    static const Row kNone{0, kNoColumn, -1};
     const Row above = row > 0 ? rows[std::size_t(row - 1)] : kNone;
     const Row begin = start >= 0 ? rows[std::size_t(start)] : kNone;
-    const Row band = rows[std::size_t(row)];
+    const auto [first, last] = band(candidate, end, row, limit);
     // The columns that a way from another row leads into; steps to the right may go further.
     const qsizetype from = row == 0 ? 0 : std::min(above.firstReached, begin.firstReached);
     const qsizetype to = row == 0 ? 0 : std::max(above.lastReached + 1, begin.lastReached);
@@ -472,16 +539,18 @@ inline void NearestAnswerFinder::Table::fillRow(const Candidate& candidate, cons
     const qsizetype fewestLeft = candidate.fewestLeft[std::size_t(row)];
     const qsizetype mostLeft = qsizetype(rows.size()) - 1 - row;
     const char32_t key = row > 0 ? candidate.units[std::size_t(row - 1)].key : 0;
+    qsizetype column = std::max(from, first);
+    makeRoom(last - column + 1);
+    const qsizetype base = cells - column;
     Cost* const costs = cost.get();
     Step* const steps = step.get();
     // The start of the table is the one cell reached from nowhere.
     const qsizetype origin = row == 0 ? 0 : -1;
     qsizetype firstReached = kNoColumn, lastReached = -1;
     Cost left = kUnreached;
-    qsizetype column = std::max(from, band.first);
     // The cell above the one before is the diagonal way in; it is read once, as the one above.
     Cost aboveLeft = column > 0 && above.reaches(column - 1) ? costs[above.base + column - 1] : kUnreached;
-    for (; column <= band.last; ++column) {
+    for (; column <= last; ++column) {
         if (column > to && left == kUnreached)
             break;
         Cost best = column == origin ? 0 : kUnreached;
@@ -505,8 +574,8 @@ inline void NearestAnswerFinder::Table::fillRow(const Candidate& candidate, cons
             = limit - leastAfter(end - column, commonLeft[std::size_t(column)], fewestLeft, mostLeft);
         if (best > Cost(allowed) * kDifference)
             best = kUnreached;
-        costs[band.base + column] = best;
-        steps[band.base + column] = how;
+        costs[base + column] = best;
+        steps[base + column] = how;
         if (best != kUnreached) {
             firstReached = std::min(firstReached, column);
             lastReached = column;
@@ -514,24 +583,26 @@ inline void NearestAnswerFinder::Table::fillRow(const Candidate& candidate, cons
         left = best;
         aboveLeft = aboveHere;
     }
-    rows[std::size_t(row)].firstReached = firstReached;
-    rows[std::size_t(row)].lastReached = lastReached;
+    rows[std::size_t(row)] = {base, firstReached, lastReached};
+    cells = base + column;
 }
 
-std::optional<NearestAnswerFinder::Alignment>
-NearestAnswerFinder::align(const Candidate& candidate, const std::vector<Unit>& input, int limit, Table& table)
+bool NearestAnswerFinder::align(const Candidate& candidate, const std::vector<Unit>& input, int limit, Table& table,
+                                Alignment& alignment)
 {
     const qsizetype end = qsizetype(input.size());
     if (!table.lay(candidate, input, limit))
-        return std::nullopt;
+        return false;
     const qsizetype rows = qsizetype(candidate.units.size()) + 1;
     for (qsizetype row = 0; row < rows; ++row)
         table.fillRow(candidate, input, row, limit);
     const Cost total = table.costAt(rows - 1, end);
     if (total == kUnreached)
-        return std::nullopt;
+        return false;
 
-    Alignment alignment{differencesOf(total), sameOf(total), 0, {}};
+    alignment.differences = differencesOf(total);
+    alignment.same = sameOf(total);
+    alignment.path.clear();
     alignment.path.reserve(std::size_t(rows + end));
     const std::vector<Unit>& units = candidate.units;
     for (qsizetype row = rows - 1, column = end; row > 0 || column > 0;) {
@@ -554,7 +625,7 @@ NearestAnswerFinder::align(const Candidate& candidate, const std::vector<Unit>& 
         case Step::start: Q_UNREACHABLE();
         }
     }
-    return alignment;
+    return true;
 }
 
 } // namespace rembrix

@@ -78,13 +78,16 @@ private:
     static int fewestDifferences(const Candidate& candidate, const std::vector<Unit>& input);
     // True when the whole text, as an entry of its own, is known to be farther than `differences`.
     bool wholeTextIsFarther(const std::vector<Unit>& input, int differences) const;
-    // The candidate's nearest alignment when it costs at most `limit` differences.
-    static std::optional<Alignment> align(const Candidate& candidate, const std::vector<Unit>& input, int limit,
-                                          Table& table);
+    struct Scratch;
+
+    NearestAnswer search(const QString& input, Scratch& scratch) const;
+    // Writes the candidate's nearest alignment into `alignment` when it costs at most `limit`
+    // differences; false when it costs more.
+    static bool align(const Candidate& candidate, const std::vector<Unit>& input, int limit, Table& table,
+                      Alignment& alignment);
     // `place` is the candidate's place in the list, which settles a tie; `fewest` the
     // differences it has at least.
-    static void consider(const Candidate& candidate, qsizetype place, int fewest, const std::vector<Unit>& input,
-                         Table& table, std::optional<Alignment>& best);
+    static void consider(const Candidate& candidate, qsizetype place, int fewest, Scratch& scratch);
 
     AnswerPattern pattern_;
     AnswerFolding folding_;
