@@ -180,9 +180,66 @@ private:
 };
 
 NearestAnswerFinder::NearestAnswerFinder(const QString& expected, AnswerFolding folding)
-    : pattern_(expected), folding_(folding), plain_(!folding.foldsAnything() && allStandAlone(pattern_.wholeText()))
+    : expected_(expected), folding_(folding), plain_(!folding.foldsAnything() && allStandAlone(expected))
 {
+    // Read as written: each character is folded on its own when it is given its key.
+    if (!plain_)
+        pattern_.emplace(expected);
 }
+
+// Reads a plain text straight into one candidate per alternative, each code unit a character
+// and its own key, without laying out its parts first: on a long card that costs as much as
+// the rest of a search of a near miss.
+class NearestAnswerFinder::PlainReader {
+public:
+    PlainReader(QStringView text, std::vector<Candidate>& candidates) : text_(text), candidates_(candidates)
+    {
+        begin();
+    }
+
+    void newAlternative()
+    {
+        finish();
+        ++current_;
+        begin();
+    }
+    // Each group is an optional part of its own, even right after another.
+    void newGroup(qsizetype) { endOptional(); }
+    void character(qsizetype index, bool optional)
+    {
+        Candidate& candidate = candidates_[current_];
+        if (!optional)
+            endOptional();
+        else if (optionalStart_ < 0)
+            optionalStart_ = qsizetype(candidate.units.size());
+        candidate.units.push_back({text_.sliced(index, 1), text_[index].unicode()});
+        candidate.optionalStartByEnd.push_back(-1);
+    }
+    void finish()
+    {
+        endOptional();
+        candidates_[current_].measure();
+    }
+
+private:
+    void begin()
+    {
+        candidates_[current_].clear();
+        candidates_[current_].optionalStartByEnd.push_back(-1);
+    }
+    void endOptional()
+    {
+        Candidate& candidate = candidates_[current_];
+        if (optionalStart_ >= 0 && qsizetype(candidate.units.size()) > optionalStart_)
+            candidate.optionalStartByEnd.back() = optionalStart_;
+        optionalStart_ = -1;
+    }
+
+    QStringView text_;
+    std::vector<Candidate>& candidates_;
+    std::size_t current_ = 0;
+    qsizetype optionalStart_ = -1;
+};
 
 // Row r of the table is the first r characters of the alternative (some passed over),
 // column c the first c typed characters; each cell holds the cheapest way to line them up.
@@ -275,16 +332,13 @@ NearestAnswer NearestAnswerFinder::search(const QString& input, Scratch& scratch
     // The alternatives that may be nearest are aligned first: an answer with nothing in common
     // with a long alternative is often near a short one, and then the long one needs no table.
     // The earliest in the list still wins a tie.
-    const auto alternatives = pattern_.alternatives();
     std::vector<Candidate>& candidates = scratch.candidates;
-    candidates.resize(std::size_t(alternatives.size()) + 1);
+    fillCandidates(keys, candidates);
+    const qsizetype alternatives = qsizetype(candidates.size()) - 1;
     std::vector<std::pair<int, qsizetype>>& order = scratch.order;
     order.clear();
-    for (qsizetype place = 0; place < alternatives.size(); ++place) {
-        Candidate& candidate = candidates[std::size_t(place)];
-        fillCandidate(alternatives[place], keys, candidate);
-        order.emplace_back(fewestDifferences(candidate, typed), place);
-    }
+    for (qsizetype place = 0; place < alternatives; ++place)
+        order.emplace_back(fewestDifferences(candidates[std::size_t(place)], typed), place);
     std::sort(order.begin(), order.end());
     scratch.found = false;
     for (const auto& [fewest, place] : order)
@@ -293,7 +347,7 @@ NearestAnswer NearestAnswerFinder::search(const QString& input, Scratch& scratch
     if (!scratch.found || !wholeTextIsFarther(typed, scratch.best.differences)) {
         Candidate& whole = candidates.back();
         fillWholeTextCandidate(keys, whole);
-        consider(whole, alternatives.size(), fewestDifferences(whole, typed), scratch);
+        consider(whole, alternatives, fewestDifferences(whole, typed), scratch);
     }
     return scratch.best.answer(folding_.foldsAnything());
 }
@@ -346,7 +400,7 @@ int NearestAnswerFinder::fewestDifferences(const Candidate& candidate, const std
 // their own keys, so it can be passed over without being split.
 bool NearestAnswerFinder::wholeTextIsFarther(const std::vector<Unit>& input, int differences) const
 {
-    const QStringView text = pattern_.wholeText();
+    const QStringView text = expected_;
     if (!plain_)
         return false;
     // As many differences as the text is longer than the input, at least.
@@ -433,13 +487,9 @@ void NearestAnswerFinder::fillCandidate(AnswerPattern::Alternative alternative, 
     // A character has one code unit at least, so the text's length is room enough.
     candidate.units.reserve(std::size_t(length));
     candidate.optionalStartByEnd.assign(std::size_t(length) + 1, -1);
-    if (plain_) {
-        fillPlainCandidate(alternative, length, candidate);
-        return;
-    }
     for (const AnswerPattern::Part& part : alternative) {
         const qsizetype start = qsizetype(candidate.units.size());
-        appendUnits(pattern_.textOf(part), candidate.units, keys);
+        appendUnits(pattern_->textOf(part), candidate.units, keys);
         if (part.optional && qsizetype(candidate.units.size()) > start)
             candidate.optionalStartByEnd[candidate.units.size()] = start;
     }
@@ -447,27 +497,28 @@ void NearestAnswerFinder::fillCandidate(AnswerPattern::Alternative alternative, 
     candidate.measure();
 }
 
-// Each code unit a character: the units are laid out in one go.
-void NearestAnswerFinder::fillPlainCandidate(AnswerPattern::Alternative alternative, qsizetype length,
-                                             Candidate& candidate) const
+// One for each alternative, and room for the whole text after them.
+void NearestAnswerFinder::fillCandidates(Keys& keys, std::vector<Candidate>& candidates) const
 {
-    candidate.units.resize(std::size_t(length));
-    std::size_t unit = 0;
-    for (const AnswerPattern::Part& part : alternative) {
-        const QStringView text = pattern_.textOf(part);
-        if (part.optional && !text.isEmpty())
-            candidate.optionalStartByEnd[unit + std::size_t(text.size())] = qsizetype(unit);
-        for (qsizetype i = 0; i < text.size(); ++i)
-            candidate.units[unit++] = {text.sliced(i, 1), text[i].unicode()};
+    if (plain_) {
+        // Every separator begins an alternative, inside a group or not.
+        candidates.resize(std::size_t(expected_.count(u'・')) + 2);
+        PlainReader reader(expected_, candidates);
+        AnswerPattern::readMarks(expected_, reader);
+        reader.finish();
+        return;
     }
-    candidate.measure();
+    const auto alternatives = pattern_->alternatives();
+    candidates.resize(std::size_t(alternatives.size()) + 1);
+    for (qsizetype place = 0; place < alternatives.size(); ++place)
+        fillCandidate(alternatives[place], keys, candidates[std::size_t(place)]);
 }
 
 void NearestAnswerFinder::fillWholeTextCandidate(Keys& keys, Candidate& candidate) const
 {
     candidate.clear();
-    candidate.units.reserve(std::size_t(pattern_.wholeText().size()));
-    appendUnits(pattern_.wholeText(), candidate.units, keys);
+    candidate.units.reserve(std::size_t(expected_.size()));
+    appendUnits(expected_, candidate.units, keys);
     candidate.optionalStartByEnd.assign(candidate.units.size() + 1, -1);
     candidate.measure();
 }

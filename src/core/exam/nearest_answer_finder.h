@@ -68,7 +68,8 @@ private:
     void appendUnits(QStringView text, std::vector<Unit>& units, Keys& keys) const;
     static void appendPlainUnits(QStringView text, std::vector<Unit>& units);
     void fillCandidate(AnswerPattern::Alternative alternative, Keys& keys, Candidate& candidate) const;
-    void fillPlainCandidate(AnswerPattern::Alternative alternative, qsizetype length, Candidate& candidate) const;
+    class PlainReader;
+    void fillCandidates(Keys& keys, std::vector<Candidate>& candidates) const;
     void fillWholeTextCandidate(Keys& keys, Candidate& candidate) const;
     // The differences that an entry of `shortest` to `longest` characters, all with keys in
     // `keys`, has at least beside the input: those beyond the characters the two could have
@@ -89,10 +90,12 @@ private:
     // differences it has at least.
     static void consider(const Candidate& candidate, qsizetype place, int fewest, Scratch& scratch);
 
-    AnswerPattern pattern_;
+    QString expected_;
     AnswerFolding folding_;
     // Nothing is folded and every code unit of the text is a character of its own.
     bool plain_;
+    // Read only when the text is not plain.
+    std::optional<AnswerPattern> pattern_;
 };
 
 } // namespace rembrix
