@@ -50,7 +50,7 @@ enum class Step : std::uint8_t { start, skip, same, changed, missing, added };
 // Hangul jamo, surrogate, line end or prefix among them): printable ASCII, kana, the common
 // CJK ideographs and punctuation, full-width ASCII. A text of these needs no boundary finder,
 // which costs more than the rest of a search on a long card.
-bool standsAlone(char16_t c)
+constexpr bool standsAlone(char16_t c)
 {
     if (c < 0x3000)
         return c >= 0x20 && c <= 0x7E;
@@ -58,9 +58,21 @@ bool standsAlone(char16_t c)
         || (c >= 0xFF01 && c <= 0xFF5E);
 }
 
+// The same, one bit per code unit: both texts of a search are looked through unit by unit,
+// and a lookup costs less than the comparisons.
+constexpr auto kStandsAlone = [] {
+    std::array<std::uint64_t, 0x10000 / 64> bits{};
+    for (std::uint32_t c = 0; c < 0x10000; ++c)
+        bits[c / 64] |= std::uint64_t(standsAlone(char16_t(c))) << (c % 64);
+    return bits;
+}();
+
 bool allStandAlone(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return standsAlone(c.unicode()); });
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t unit = c.unicode();
+        return (kStandsAlone[unit / 64] >> (unit % 64)) & 1;
+    });
 }
 
 } // namespace
@@ -276,6 +288,19 @@ struct NearestAnswerFinder::Table {
     static std::pair<qsizetype, qsizetype> band(const Candidate& candidate, qsizetype end, qsizetype row, int limit);
     void makeRoom(qsizetype more);
     void grow(qsizetype needed);
+    // What decides which cells of a row are worked out and kept.
+    struct RowLimits {
+        qsizetype first; // the band
+        qsizetype last;
+        qsizetype end; // of the input
+        qsizetype fewestLeft; // characters of the alternative after the row, at least
+        qsizetype mostLeft;
+        int limit;
+    };
+    RowLimits limitsOf(const Candidate& candidate, qsizetype end, qsizetype row, int limit) const;
+    Cost kept(Cost cost, const RowLimits& limits, qsizetype column) const;
+    void fillFirstRow(const Candidate& candidate, qsizetype end, int limit);
+    template <bool passedOver>
     void fillRow(const Candidate& candidate, const std::vector<Unit>& input, qsizetype row, int limit);
     Cost costAt(qsizetype row, qsizetype column) const
     {
@@ -570,69 +595,106 @@ void NearestAnswerFinder::Table::grow(qsizetype needed)
     room = bigger;
 }
 
-// Works out the row's cells from the rows above it, left to right. Of equally good ways into
-// a cell the one tried last wins, so they are tried in the order of Step. What the loop
-// reads of the rows is copied first: written costs could otherwise be the same numbers. Most
-// rows reach a few cells only, so the call would cost as much as the loop: it is inlined.
-inline void NearestAnswerFinder::Table::fillRow(const Candidate& candidate, const std::vector<Unit>& input, qsizetype row,
-                                         int limit)
+// Whether a path through a cell of `cost` in the given row and column can still end within the
+// limit, judged by what each side has left; a cell that cannot is left out (unreached). At most
+// `allowed` differences is a cost of at most allowed * kDifference; what comes from an
+// unreached cell is far above it.
+inline Cost NearestAnswerFinder::Table::kept(Cost cost, const RowLimits& limits, qsizetype column) const
 {
-    const qsizetype end = qsizetype(input.size());
-    const qsizetype start = candidate.optionalStartByEnd[std::size_t(row)];
-    static const Row kNone{0, kNoColumn, -1};
-    const Row above = row > 0 ? rows[std::size_t(row - 1)] : kNone;
-    const Row begin = start >= 0 ? rows[std::size_t(start)] : kNone;
+    const qsizetype allowed = limits.limit
+        - leastAfter(limits.end - column, commonLeft[std::size_t(column)], limits.fewestLeft, limits.mostLeft);
+    return cost > Cost(allowed) * kDifference ? kUnreached : cost;
+}
+
+inline NearestAnswerFinder::Table::RowLimits NearestAnswerFinder::Table::limitsOf(const Candidate& candidate,
+                                                                                  qsizetype end, qsizetype row,
+                                                                                  int limit) const
+{
     const auto [first, last] = band(candidate, end, row, limit);
-    // The columns that a way from another row leads into; steps to the right may go further.
-    const qsizetype from = row == 0 ? 0 : std::min(above.firstReached, begin.firstReached);
-    const qsizetype to = row == 0 ? 0 : std::max(above.lastReached + 1, begin.lastReached);
-    // The rest of the alternative has fewestLeft to mostLeft characters.
-    const qsizetype fewestLeft = candidate.fewestLeft[std::size_t(row)];
-    const qsizetype mostLeft = qsizetype(rows.size()) - 1 - row;
-    const char32_t key = row > 0 ? candidate.units[std::size_t(row - 1)].key : 0;
-    qsizetype column = std::max(from, first);
-    makeRoom(last - column + 1);
+    return {first, last, end, candidate.fewestLeft[std::size_t(row)], qsizetype(rows.size()) - 1 - row, limit};
+}
+
+// The start, and characters typed before any of the alternative's.
+void NearestAnswerFinder::Table::fillFirstRow(const Candidate& candidate, qsizetype end, int limit)
+{
+    const RowLimits limits = limitsOf(candidate, end, 0, limit);
+    makeRoom(limits.last + 1);
+    const qsizetype base = cells;
+    Cost* const costs = cost.get() + base;
+    Step* const steps = step.get() + base;
+    Cost left = kept(0, limits, 0);
+    costs[0] = left;
+    steps[0] = Step::start;
+    qsizetype column = 1;
+    for (; column <= limits.last && left != kUnreached; ++column) {
+        left = kept(left + kDifference, limits, column);
+        costs[column] = left;
+        steps[column] = Step::added;
+    }
+    const qsizetype lastReached = left != kUnreached ? column - 1 : column - 2;
+    rows[0] = {base, lastReached >= 0 ? 0 : kNoColumn, lastReached};
+    cells = base + column;
+}
+
+// Works out a row's cells from the rows above it, left to right: first where a way from
+// another row leads in, then as far as characters typed extra reach. Of equally good ways
+// into a cell the one tried last wins, so they are tried in the order of Step. What the loop
+// reads of the rows is copied first: written costs could otherwise be the same numbers. Most
+// rows reach a few cells only, so the call would cost as much as the loop: it is inlined, in
+// one form for rows that an optional part passed over leads into and one for the others.
+template <bool passedOver>
+inline void NearestAnswerFinder::Table::fillRow(const Candidate& candidate, const std::vector<Unit>& input,
+                                                qsizetype row, int limit)
+{
+    const RowLimits limits = limitsOf(candidate, qsizetype(input.size()), row, limit);
+    const Row above = rows[std::size_t(row - 1)];
+    const Row begin = passedOver ? rows[std::size_t(candidate.optionalStartByEnd[std::size_t(row)])]
+                                 : Row{0, kNoColumn, -1};
+    const qsizetype from = std::min(above.firstReached, begin.firstReached);
+    const qsizetype to = std::min(limits.last, std::max(above.lastReached + 1, begin.lastReached));
+    const char32_t key = candidate.units[std::size_t(row - 1)].key;
+    qsizetype column = std::max(from, limits.first);
+    makeRoom(limits.last - column + 1);
     const qsizetype base = cells - column;
-    Cost* const costs = cost.get();
-    Step* const steps = step.get();
-    // The start of the table is the one cell reached from nowhere.
-    const qsizetype origin = row == 0 ? 0 : -1;
+    Cost* const costs = cost.get() + base;
+    Step* const steps = step.get() + base;
+    const Cost* const costsAbove = cost.get() + above.base;
+    const Cost* const costsBegin = cost.get() + begin.base;
     qsizetype firstReached = kNoColumn, lastReached = -1;
     Cost left = kUnreached;
     // The cell above the one before is the diagonal way in; it is read once, as the one above.
-    Cost aboveLeft = column > 0 && above.reaches(column - 1) ? costs[above.base + column - 1] : kUnreached;
-    for (; column <= last; ++column) {
-        if (column > to && left == kUnreached)
-            break;
-        Cost best = column == origin ? 0 : kUnreached;
+    Cost aboveLeft = column > 0 && above.reaches(column - 1) ? costsAbove[column - 1] : kUnreached;
+    for (; column <= to; ++column) {
+        Cost best = kUnreached;
         Step how = Step::start;
-        if (begin.reaches(column))
-            best = costs[begin.base + column], how = Step::skip;
+        if (passedOver && begin.reaches(column))
+            best = costsBegin[column], how = Step::skip;
         if (aboveLeft != kUnreached) {
             const bool same = key == input[std::size_t(column - 1)].key;
             const Cost through = aboveLeft + (same ? -1 : kDifference);
             if (through <= best)
                 best = through, how = same ? Step::same : Step::changed;
         }
-        const Cost aboveHere = above.reaches(column) ? costs[above.base + column] : kUnreached;
+        const Cost aboveHere = above.reaches(column) ? costsAbove[column] : kUnreached;
         if (aboveHere + kDifference <= best)
             best = aboveHere + kDifference, how = Step::missing;
         if (left + kDifference <= best)
             best = left + kDifference, how = Step::added;
-        // At most `allowed` differences is a cost of at most allowed * kDifference; what comes
-        // from an unreached cell is far above it.
-        const qsizetype allowed
-            = limit - leastAfter(end - column, commonLeft[std::size_t(column)], fewestLeft, mostLeft);
-        if (best > Cost(allowed) * kDifference)
-            best = kUnreached;
-        costs[base + column] = best;
-        steps[base + column] = how;
+        best = kept(best, limits, column);
+        costs[column] = best;
+        steps[column] = how;
         if (best != kUnreached) {
             firstReached = std::min(firstReached, column);
             lastReached = column;
         }
         left = best;
         aboveLeft = aboveHere;
+    }
+    for (; column <= limits.last && left != kUnreached; ++column) {
+        left = kept(left + kDifference, limits, column);
+        costs[column] = left;
+        steps[column] = Step::added;
+        lastReached = left != kUnreached ? column : lastReached;
     }
     rows[std::size_t(row)] = {base, firstReached, lastReached};
     cells = base + column;
@@ -645,8 +707,13 @@ bool NearestAnswerFinder::align(const Candidate& candidate, const std::vector<Un
     if (!table.lay(candidate, input, limit))
         return false;
     const qsizetype rows = qsizetype(candidate.units.size()) + 1;
-    for (qsizetype row = 0; row < rows; ++row)
-        table.fillRow(candidate, input, row, limit);
+    table.fillFirstRow(candidate, end, limit);
+    for (qsizetype row = 1; row < rows; ++row) {
+        if (candidate.optionalStartByEnd[std::size_t(row)] >= 0)
+            table.fillRow<true>(candidate, input, row, limit);
+        else
+            table.fillRow<false>(candidate, input, row, limit);
+    }
     const Cost total = table.costAt(rows - 1, end);
     if (total == kUnreached)
         return false;
