@@ -115,15 +115,19 @@ private:
 // The best path through one candidate's table, from its start, each step with the characters
 // it lines up; the answer is written out only for the candidate that wins.
 struct NearestAnswerFinder::Alignment {
+    using Kind = AnswerSegment::Kind;
     struct Move {
-        Step step;
+        Kind kind;
         QStringView expected;
         QStringView typed;
     };
     int differences = 0;
     int same = 0;
     qsizetype place = 0; // of the candidate in the list
-    std::vector<Move> path; // from the end back to the start, as it is read off the table
+    // From the end back to the start, as it is read off the table: the first `moves` of the
+    // room, which is kept for the next alignment.
+    std::vector<Move> path;
+    qsizetype moves = 0;
 
     bool betterThan(const Alignment& other) const
     {
@@ -137,38 +141,34 @@ struct NearestAnswerFinder::Alignment {
     {
         NearestAnswer answer;
         answer.differences = differences;
-        answer.answer = joined(path.rbegin(), path.rend(), &Move::expected);
+        const Moves first(path.begin() + moves), last(path.begin());
         answer.segments.reserve(runCount());
-        for (auto run = path.rbegin(); run != path.rend();) {
-            const AnswerSegment::Kind kind = kindOf(*run);
-            auto runEnd = std::next(run);
-            while (runEnd != path.rend() && kindOf(*runEnd) == kind)
+        qsizetype size = 0;
+        for (Moves run = first; run != last;) {
+            const Kind kind = run->kind;
+            Moves runEnd = std::next(run);
+            while (runEnd != last && runEnd->kind == kind)
                 ++runEnd;
             QString expected = joined(run, runEnd, &Move::expected);
-            QString typed = kind == AnswerSegment::Kind::same && !folded ? expected : joined(run, runEnd, &Move::typed);
+            QString typed = kind == Kind::same && !folded ? expected : joined(run, runEnd, &Move::typed);
+            size += expected.size();
             answer.segments.append(AnswerSegment{kind, std::move(expected), std::move(typed)});
             run = runEnd;
         }
+        answer.answer.reserve(size);
+        for (const AnswerSegment& segment : std::as_const(answer.segments))
+            answer.answer += segment.expected;
         return answer;
     }
 
 private:
     using Moves = std::vector<Move>::const_reverse_iterator;
 
-    static AnswerSegment::Kind kindOf(const Move& move)
-    {
-        using Kind = AnswerSegment::Kind;
-        return move.step == Step::same   ? Kind::same
-            : move.step == Step::changed ? Kind::changed
-            : move.step == Step::missing ? Kind::missing
-                                         : Kind::added;
-    }
-
     qsizetype runCount() const
     {
         qsizetype runs = 0;
-        for (std::size_t i = 0; i < path.size(); ++i)
-            runs += i == 0 || kindOf(path[i]) != kindOf(path[i - 1]) ? 1 : 0;
+        for (qsizetype i = 0; i < moves; ++i)
+            runs += i == 0 || path[std::size_t(i)].kind != path[std::size_t(i - 1)].kind ? 1 : 0;
         return runs;
     }
 
@@ -720,29 +720,34 @@ bool NearestAnswerFinder::align(const Candidate& candidate, const std::vector<Un
 
     alignment.differences = differencesOf(total);
     alignment.same = sameOf(total);
-    alignment.path.clear();
-    alignment.path.reserve(std::size_t(rows + end));
+    // A path has a move per row and column at most.
+    if (alignment.path.size() < std::size_t(rows + end))
+        alignment.path.resize(std::size_t(rows + end));
+    Alignment::Move* move = alignment.path.data();
     const std::vector<Unit>& units = candidate.units;
+    using Kind = AnswerSegment::Kind;
     for (qsizetype row = rows - 1, column = end; row > 0 || column > 0;) {
         switch (const Step how = table.stepAt(row, column)) {
         case Step::same:
         case Step::changed:
             --row;
             --column;
-            alignment.path.push_back({how, units[std::size_t(row)].text, input[std::size_t(column)].text});
+            *move++ = {how == Step::same ? Kind::same : Kind::changed, units[std::size_t(row)].text,
+                       input[std::size_t(column)].text};
             break;
         case Step::missing:
             --row;
-            alignment.path.push_back({how, units[std::size_t(row)].text, {}});
+            *move++ = {Kind::missing, units[std::size_t(row)].text, {}};
             break;
         case Step::added:
             --column;
-            alignment.path.push_back({how, {}, input[std::size_t(column)].text});
+            *move++ = {Kind::added, {}, input[std::size_t(column)].text};
             break;
         case Step::skip: row = candidate.optionalStartByEnd[std::size_t(row)]; break;
         case Step::start: Q_UNREACHABLE();
         }
     }
+    alignment.moves = move - alignment.path.data();
     return true;
 }
 
