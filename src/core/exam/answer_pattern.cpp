@@ -138,7 +138,11 @@ int AnswerPattern::allowedDifferences(qsizetype entryLength, bool withinError)
 // input matters, since the allowance depends on the length alone and later parts add the
 // same differences to every entry of that length. That keeps one number per length
 // instead of one per entry.
-bool AnswerPattern::alternativeMatches(Alternative parts, QStringView input, bool withinError) const
+//
+// Aligned to a cache line: otherwise where its inner loop falls against the line boundaries
+// moves with whatever code is linked before it, and on the development machine that alone
+// made the check of a long card up to 45 % slower.
+[[gnu::aligned(64)]] bool AnswerPattern::alternativeMatches(Alternative parts, QStringView input, bool withinError) const
 {
     qsizetype longest = 0;
     for (const Part& part : parts)
