@@ -227,15 +227,19 @@ public:
         candidate.units.push_back({text_.sliced(index, 1), text_[index].unicode()});
         candidate.optionalStartByEnd.push_back(-1);
     }
+    // Ends the alternative read last.
     void finish()
     {
         endOptional();
         candidates_[current_].measure();
     }
+    std::size_t alternatives() const { return current_ + 1; }
 
 private:
     void begin()
     {
+        if (candidates_.size() <= current_)
+            candidates_.resize(current_ + 1);
         candidates_[current_].clear();
         candidates_[current_].optionalStartByEnd.push_back(-1);
     }
@@ -526,11 +530,10 @@ void NearestAnswerFinder::fillCandidate(AnswerPattern::Alternative alternative, 
 void NearestAnswerFinder::fillCandidates(Keys& keys, std::vector<Candidate>& candidates) const
 {
     if (plain_) {
-        // Every separator begins an alternative, inside a group or not.
-        candidates.resize(std::size_t(expected_.count(u'・')) + 2);
         PlainReader reader(expected_, candidates);
         AnswerPattern::readMarks(expected_, reader);
         reader.finish();
+        candidates.resize(reader.alternatives() + 1);
         return;
     }
     const auto alternatives = pattern_->alternatives();
