@@ -331,14 +331,20 @@ struct NearestAnswerFinder::Scratch {
         return scratch;
     }
 
-    // After a very long text, lets go of the room it took, so that it is not held for good.
+    // After a long text or one of many alternatives, lets go of the room it took, so that no
+    // more than a few hundred kilobytes stay held between searches.
     void trim()
     {
-        constexpr qsizetype kKeptCells = qsizetype(1) << 14;
-        constexpr std::size_t kKeptUnits = std::size_t(1) << 12;
-        const auto large = [&](const Candidate& candidate) { return candidate.units.capacity() > kKeptUnits; };
-        if (table.room > kKeptCells || typed.capacity() > kKeptUnits || trial.path.capacity() > 2 * kKeptUnits
-            || best.path.capacity() > 2 * kKeptUnits || std::any_of(candidates.begin(), candidates.end(), large))
+        constexpr std::size_t kKeptUnits = 2048;
+        constexpr std::size_t kKeptCandidates = 64;
+        constexpr qsizetype kKeptCells = 8192;
+        std::size_t units = typed.capacity();
+        for (const Candidate& candidate : candidates)
+            units += candidate.units.capacity();
+        // A path has a move per character of either side at most.
+        const std::size_t moves = trial.path.capacity() + best.path.capacity();
+        if (units > kKeptUnits || moves > 4 * kKeptUnits || candidates.size() > kKeptCandidates
+            || table.room > kKeptCells)
             *this = Scratch();
     }
 };

@@ -178,6 +178,7 @@ QList<Search> searchesOfEverySize()
         {"a・b", "a・b", {}},
         {"りんご", "", {}},
         {"ｶﾞｽ・[ガ]ス", "ガス", {.ignoreWidth = true}},
+        {QString("a[b]・").repeated(100) + "xyz", "xy", {}},
     };
     RandomUnits random(5, {"・", "[", "[", "]", "a", "b", "あ", "ア", "😀"});
     for (int i = 0; i < 150; ++i)
