@@ -457,28 +457,34 @@ void NearestAnswerFinder::Candidate::clear()
 // The fewest characters that lead to each row and that follow it, and the keys held.
 void NearestAnswerFinder::Candidate::measure()
 {
+    // Each row's count is carried to the next in a variable: read back from the array, it
+    // would wait for its own store on every row.
     const std::size_t rows = units.size() + 1;
     fewestBefore.resize(rows);
     fewestBefore[0] = 0;
+    qsizetype before = 0;
     for (std::size_t row = 1; row < rows; ++row) {
-        fewestBefore[row] = fewestBefore[row - 1] + 1;
+        ++before;
         if (const qsizetype start = optionalStartByEnd[row]; start >= 0)
-            fewestBefore[row] = std::min(fewestBefore[row], fewestBefore[std::size_t(start)]);
+            before = std::min(before, fewestBefore[std::size_t(start)]);
+        fewestBefore[row] = before;
         addKey(keys, units[row - 1].key);
     }
     // From the end back, an optional part's end is met before its start. Parts do not nest,
     // so the one whose start is still to come is all there is to remember.
     fewestLeft.resize(rows);
     fewestLeft[rows - 1] = 0;
+    qsizetype left = 0;
     qsizetype pendingStart = optionalStartByEnd[rows - 1];
     qsizetype pendingLeft = 0;
     for (std::size_t row = rows - 1; row-- > 0;) {
-        fewestLeft[row] = fewestLeft[row + 1] + 1;
+        ++left;
         if (qsizetype(row) == pendingStart)
-            fewestLeft[row] = std::min(fewestLeft[row], pendingLeft);
+            left = std::min(left, pendingLeft);
+        fewestLeft[row] = left;
         if (const qsizetype start = optionalStartByEnd[row]; start >= 0) {
             pendingStart = start;
-            pendingLeft = fewestLeft[row];
+            pendingLeft = left;
         }
     }
 }
