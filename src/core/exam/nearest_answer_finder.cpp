@@ -303,9 +303,11 @@ struct NearestAnswerFinder::Table {
     };
     RowLimits limitsOf(const Candidate& candidate, qsizetype end, qsizetype row, int limit) const;
     Cost kept(Cost cost, const RowLimits& limits, qsizetype column) const;
-    void fillFirstRow(const Candidate& candidate, qsizetype end, int limit);
+    // Each returns the row it wrote, to be passed to the next as the row above: read back from
+    // `rows`, it would wait for its own stores on every row.
+    Row fillFirstRow(const Candidate& candidate, qsizetype end, int limit);
     template <bool passedOver>
-    void fillRow(const Candidate& candidate, const std::vector<Unit>& input, qsizetype row, int limit);
+    Row fillRow(const Candidate& candidate, const std::vector<Unit>& input, qsizetype row, int limit, Row above);
     Cost costAt(qsizetype row, qsizetype column) const
     {
         const Row& r = rows[std::size_t(row)];
@@ -630,7 +632,8 @@ inline NearestAnswerFinder::Table::RowLimits NearestAnswerFinder::Table::limitsO
 }
 
 // The start, and characters typed before any of the alternative's.
-void NearestAnswerFinder::Table::fillFirstRow(const Candidate& candidate, qsizetype end, int limit)
+NearestAnswerFinder::Table::Row NearestAnswerFinder::Table::fillFirstRow(const Candidate& candidate, qsizetype end,
+                                                                         int limit)
 {
     const RowLimits limits = limitsOf(candidate, end, 0, limit);
     makeRoom(limits.last + 1);
@@ -649,6 +652,7 @@ void NearestAnswerFinder::Table::fillFirstRow(const Candidate& candidate, qsizet
     const qsizetype lastReached = left != kUnreached ? column - 1 : column - 2;
     rows[0] = {base, lastReached >= 0 ? 0 : kNoColumn, lastReached};
     cells = base + column;
+    return rows[0];
 }
 
 // Works out a row's cells from the rows above it, left to right: first where a way from
@@ -658,11 +662,11 @@ void NearestAnswerFinder::Table::fillFirstRow(const Candidate& candidate, qsizet
 // rows reach a few cells only, so the call would cost as much as the loop: it is inlined, in
 // one form for rows that an optional part passed over leads into and one for the others.
 template <bool passedOver>
-inline void NearestAnswerFinder::Table::fillRow(const Candidate& candidate, const std::vector<Unit>& input,
-                                                qsizetype row, int limit)
+inline NearestAnswerFinder::Table::Row NearestAnswerFinder::Table::fillRow(const Candidate& candidate,
+                                                                           const std::vector<Unit>& input,
+                                                                           qsizetype row, int limit, const Row above)
 {
     const RowLimits limits = limitsOf(candidate, qsizetype(input.size()), row, limit);
-    const Row above = rows[std::size_t(row - 1)];
     const Row begin = passedOver ? rows[std::size_t(candidate.optionalStartByEnd[std::size_t(row)])]
                                  : Row{0, kNoColumn, -1};
     const qsizetype from = std::min(above.firstReached, begin.firstReached);
@@ -711,8 +715,10 @@ inline void NearestAnswerFinder::Table::fillRow(const Candidate& candidate, cons
         steps[column] = Step::added;
         lastReached = left != kUnreached ? column : lastReached;
     }
-    rows[std::size_t(row)] = {base, firstReached, lastReached};
+    const Row written{base, firstReached, lastReached};
+    rows[std::size_t(row)] = written;
     cells = base + column;
+    return written;
 }
 
 bool NearestAnswerFinder::align(const Candidate& candidate, const std::vector<Unit>& input, int limit, Table& table,
@@ -722,12 +728,12 @@ bool NearestAnswerFinder::align(const Candidate& candidate, const std::vector<Un
     if (!table.lay(candidate, input, limit))
         return false;
     const qsizetype rows = qsizetype(candidate.units.size()) + 1;
-    table.fillFirstRow(candidate, end, limit);
+    Table::Row above = table.fillFirstRow(candidate, end, limit);
     for (qsizetype row = 1; row < rows; ++row) {
         if (candidate.optionalStartByEnd[std::size_t(row)] >= 0)
-            table.fillRow<true>(candidate, input, row, limit);
+            above = table.fillRow<true>(candidate, input, row, limit, above);
         else
-            table.fillRow<false>(candidate, input, row, limit);
+            above = table.fillRow<false>(candidate, input, row, limit, above);
     }
     const Cost total = table.costAt(rows - 1, end);
     if (total == kUnreached)
