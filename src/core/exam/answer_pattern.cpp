@@ -8,7 +8,6 @@ namespace rembrix {
 
 namespace {
 
-constexpr QChar kSeparator = u'・';
 constexpr std::uint64_t kSaturated = std::numeric_limits<std::uint64_t>::max();
 
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b)
@@ -53,28 +52,17 @@ AnswerPattern::AnswerPattern(const QString& expected, AnswerFolding folding)
 // goes into which entries instead of copying the entries.
 void AnswerPattern::read()
 {
+    struct Reader {
+        AnswerPattern& pattern;
+
+        void newAlternative() { pattern.alternativeStarts_.append(pattern.parts_.size()); }
+        // Even an empty group doubles the entries; keep it so the counts stay true.
+        void newGroup(qsizetype bracket) { pattern.parts_.append({bracket + 1, 0, true}); }
+        void character(qsizetype offset, bool optional) { pattern.appendText(offset, optional); }
+    };
     alternativeStarts_.append(0);
-    bool inGroup = false;
-    // False after a separator until the next group opens. A separator inside an open
-    // group leaves the list builder without a group of the new alternative to fill, so
-    // the text up to the closing bracket goes to all of the new alternative's entries.
-    bool groupInThisAlternative = false;
-    for (qsizetype i = 0; i < text_.size(); ++i) {
-        const QChar c = text_[i];
-        if (c == kSeparator) {
-            alternativeStarts_.append(parts_.size());
-            groupInThisAlternative = false;
-        } else if (c == u'[' && !inGroup) {
-            inGroup = true;
-            groupInThisAlternative = true;
-            // Even an empty group doubles the entries; keep it so the counts stay true.
-            parts_.append({i + 1, 0, true});
-        } else if (c == u']' && inGroup) {
-            inGroup = false;
-        } else {
-            appendText(i, inGroup && groupInThisAlternative);
-        }
-    }
+    Reader reader{*this};
+    readMarks(text_, reader);
 }
 
 void AnswerPattern::appendText(qsizetype offset, bool optional)
@@ -150,7 +138,11 @@ int AnswerPattern::allowedDifferences(qsizetype entryLength, bool withinError)
 // input matters, since the allowance depends on the length alone and later parts add the
 // same differences to every entry of that length. That keeps one number per length
 // instead of one per entry.
-bool AnswerPattern::alternativeMatches(Alternative parts, QStringView input, bool withinError) const
+//
+// Aligned to a cache line: otherwise where its inner loop falls against the line boundaries
+// moves with whatever code is linked before it, and on the development machine that alone
+// made the check of a long card up to 45 % slower.
+[[gnu::aligned(64)]] bool AnswerPattern::alternativeMatches(Alternative parts, QStringView input, bool withinError) const
 {
     qsizetype longest = 0;
     for (const Part& part : parts)

@@ -48,6 +48,13 @@ public:
     // The whole text, marks and all, which is an entry of its own.
     QStringView wholeText() const { return QStringView(text_).first(wholeLength_); }
 
+    // Reads the marks of an expected text as the list builder does, and tells `reader` of
+    // each in order: a separator (newAlternative()), a group opening (newGroup(i), where i is
+    // the index of its bracket) and each character of text (character(i, optional)). For
+    // whoever needs the text's layout without the parts laid out.
+    template <typename Reader>
+    static void readMarks(QStringView text, Reader& reader);
+
 private:
     void read();
     void appendText(qsizetype offset, bool optional);
@@ -65,5 +72,30 @@ private:
     // Index into parts_ where each alternative begins.
     QVarLengthArray<qsizetype, 4> alternativeStarts_;
 };
+
+// False after a separator until the next group opens. A separator inside an open group
+// leaves the list builder without a group of the new alternative to fill, so the text up to
+// the closing bracket goes to all of the new alternative's entries.
+template <typename Reader>
+void AnswerPattern::readMarks(QStringView text, Reader& reader)
+{
+    bool inGroup = false;
+    bool groupInThisAlternative = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'・') {
+            reader.newAlternative();
+            groupInThisAlternative = false;
+        } else if (c == u'[' && !inGroup) {
+            inGroup = true;
+            groupInThisAlternative = true;
+            reader.newGroup(i);
+        } else if (c == u']' && inGroup) {
+            inGroup = false;
+        } else {
+            reader.character(i, inGroup && groupInThisAlternative);
+        }
+    }
+}
 
 } // namespace rembrix

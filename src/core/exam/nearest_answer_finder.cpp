@@ -33,12 +33,11 @@ int sameOf(Cost cost)
 // The differences a path has at least after a cell, where `typed` characters are left to
 // line up, `common` of them with a key the alternative may hold, beside the rest of the
 // alternative of `fewest` to `most` characters. Against n of those it has max(typed, n) less
-// the characters in common, which are no more than min(common, n); the least of that over
-// n is where n is nearest to `common`.
+// the characters in common, which are no more than min(common, n); as common <= typed, the
+// least of that over n is max(typed, fewest) - min(common, most).
 qsizetype leastAfter(qsizetype typed, qsizetype common, qsizetype fewest, qsizetype most)
 {
-    const qsizetype n = std::clamp(common, fewest, most);
-    return std::max(typed, n) - std::min(common, n);
+    return std::max(typed, fewest) - std::min(common, most);
 }
 
 // How a cell of the table was reached from the one before it on the best path. Between
@@ -51,7 +50,7 @@ enum class Step : std::uint8_t { start, skip, same, changed, missing, added };
 // Hangul jamo, surrogate, line end or prefix among them): printable ASCII, kana, the common
 // CJK ideographs and punctuation, full-width ASCII. A text of these needs no boundary finder,
 // which costs more than the rest of a search on a long card.
-bool standsAlone(char16_t c)
+constexpr bool standsAlone(char16_t c)
 {
     if (c < 0x3000)
         return c >= 0x20 && c <= 0x7E;
@@ -59,9 +58,21 @@ bool standsAlone(char16_t c)
         || (c >= 0xFF01 && c <= 0xFF5E);
 }
 
+// The same, one bit per code unit: both texts of a search are looked through unit by unit,
+// and a lookup costs less than the comparisons.
+constexpr auto kStandsAlone = [] {
+    std::array<std::uint64_t, 0x10000 / 64> bits{};
+    for (std::uint32_t c = 0; c < 0x10000; ++c)
+        bits[c / 64] |= std::uint64_t(standsAlone(char16_t(c))) << (c % 64);
+    return bits;
+}();
+
 bool allStandAlone(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return standsAlone(c.unicode()); });
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t unit = c.unicode();
+        return (kStandsAlone[unit / 64] >> (unit % 64)) & 1;
+    });
 }
 
 } // namespace
@@ -104,15 +115,19 @@ private:
 // The best path through one candidate's table, from its start, each step with the characters
 // it lines up; the answer is written out only for the candidate that wins.
 struct NearestAnswerFinder::Alignment {
+    using Kind = AnswerSegment::Kind;
     struct Move {
-        Step step;
+        Kind kind;
         QStringView expected;
         QStringView typed;
     };
     int differences = 0;
     int same = 0;
     qsizetype place = 0; // of the candidate in the list
-    std::vector<Move> path; // from the end back to the start, as it is read off the table
+    // From the end back to the start, as it is read off the table: the first `moves` of the
+    // room, which is kept for the next alignment.
+    std::vector<Move> path;
+    qsizetype moves = 0;
 
     bool betterThan(const Alignment& other) const
     {
@@ -121,33 +136,40 @@ struct NearestAnswerFinder::Alignment {
         return same != other.same ? same > other.same : place < other.place;
     }
 
-    NearestAnswer answer() const
+    // Without a folding, characters in common are the same text on both sides.
+    NearestAnswer answer(bool folded) const
     {
         NearestAnswer answer;
         answer.differences = differences;
-        for (auto run = path.rbegin(); run != path.rend();) {
-            const AnswerSegment::Kind kind = kindOf(*run);
-            auto runEnd = std::next(run);
-            while (runEnd != path.rend() && kindOf(*runEnd) == kind)
+        const Moves first(path.begin() + moves), last(path.begin());
+        answer.segments.reserve(runCount());
+        qsizetype size = 0;
+        for (Moves run = first; run != last;) {
+            const Kind kind = run->kind;
+            Moves runEnd = std::next(run);
+            while (runEnd != last && runEnd->kind == kind)
                 ++runEnd;
-            AnswerSegment segment{kind, joined(run, runEnd, &Move::expected), joined(run, runEnd, &Move::typed)};
-            answer.answer += segment.expected;
-            answer.segments.append(std::move(segment));
+            QString expected = joined(run, runEnd, &Move::expected);
+            QString typed = kind == Kind::same && !folded ? expected : joined(run, runEnd, &Move::typed);
+            size += expected.size();
+            answer.segments.append(AnswerSegment{kind, std::move(expected), std::move(typed)});
             run = runEnd;
         }
+        answer.answer.reserve(size);
+        for (const AnswerSegment& segment : std::as_const(answer.segments))
+            answer.answer += segment.expected;
         return answer;
     }
 
 private:
     using Moves = std::vector<Move>::const_reverse_iterator;
 
-    static AnswerSegment::Kind kindOf(const Move& move)
+    qsizetype runCount() const
     {
-        using Kind = AnswerSegment::Kind;
-        return move.step == Step::same   ? Kind::same
-            : move.step == Step::changed ? Kind::changed
-            : move.step == Step::missing ? Kind::missing
-                                         : Kind::added;
+        qsizetype runs = 0;
+        for (qsizetype i = 0; i < moves; ++i)
+            runs += i == 0 || path[std::size_t(i)].kind != path[std::size_t(i - 1)].kind ? 1 : 0;
+        return runs;
     }
 
     // The moves' texts one after the other, copied once into a string of the right size.
@@ -170,26 +192,86 @@ private:
 };
 
 NearestAnswerFinder::NearestAnswerFinder(const QString& expected, AnswerFolding folding)
-    : pattern_(expected), folding_(folding), plain_(!folding.foldsAnything() && allStandAlone(pattern_.wholeText()))
+    : expected_(expected), folding_(folding), plain_(!folding.foldsAnything() && allStandAlone(expected))
 {
+    // Read as written: each character is folded on its own when it is given its key.
+    if (!plain_)
+        pattern_.emplace(expected);
 }
+
+// Reads a plain text straight into one candidate per alternative, each code unit a character
+// and its own key, without laying out its parts first: on a long card that costs as much as
+// the rest of a search of a near miss.
+class NearestAnswerFinder::PlainReader {
+public:
+    PlainReader(QStringView text, std::vector<Candidate>& candidates) : text_(text), candidates_(candidates)
+    {
+        begin();
+    }
+
+    void newAlternative()
+    {
+        finish();
+        ++current_;
+        begin();
+    }
+    // Each group is an optional part of its own, even right after another.
+    void newGroup(qsizetype) { endOptional(); }
+    void character(qsizetype index, bool optional)
+    {
+        Candidate& candidate = candidates_[current_];
+        if (!optional)
+            endOptional();
+        else if (optionalStart_ < 0)
+            optionalStart_ = qsizetype(candidate.units.size());
+        candidate.units.push_back({text_.sliced(index, 1), text_[index].unicode()});
+        candidate.optionalStartByEnd.push_back(-1);
+    }
+    // Ends the alternative read last.
+    void finish()
+    {
+        endOptional();
+        candidates_[current_].measure();
+    }
+    std::size_t alternatives() const { return current_ + 1; }
+
+private:
+    void begin()
+    {
+        if (candidates_.size() <= current_)
+            candidates_.resize(current_ + 1);
+        candidates_[current_].clear();
+        candidates_[current_].optionalStartByEnd.push_back(-1);
+    }
+    void endOptional()
+    {
+        Candidate& candidate = candidates_[current_];
+        if (optionalStart_ >= 0 && qsizetype(candidate.units.size()) > optionalStart_)
+            candidate.optionalStartByEnd.back() = optionalStart_;
+        optionalStart_ = -1;
+    }
+
+    QStringView text_;
+    std::vector<Candidate>& candidates_;
+    std::size_t current_ = 0;
+    qsizetype optionalStart_ = -1;
+};
 
 // Row r of the table is the first r characters of the alternative (some passed over),
 // column c the first c typed characters; each cell holds the cheapest way to line them up.
 // A passed-over optional part joins the row where it begins to the row where it ends.
 //
-// Only a band of each row has room: the cells through which some path could still end within
-// `limit` differences, judged by how many characters each side has left, at least and at
-// most. Within it, a cell is worked out only where some way leads into it, and kept only
-// when a path through it can still end within the limit, judged by its cost so far and what
-// is left; firstReached..lastReached runs from the first such cell to the last. A cell
+// Only a band of each row may be worked out: the cells through which some path could still
+// end within `limit` differences, judged by how many characters each side has left, at least
+// and at most. Within it, a cell is worked out only where some way leads into it, and kept
+// only when a path through it can still end within the limit, judged by its cost so far and
+// what is left; firstReached..lastReached runs from the first such cell to the last. A cell
 // left out lies on no path of `limit` or fewer, and neither does any way into it that ties
 // with the best, so the result is the same as over the whole table whenever the end is
-// reached within the limit. The table's room is kept from one pass to the next.
+// reached within the limit. Only the cells worked out take room, row after row, and the
+// room is kept from one pass to the next.
 struct NearestAnswerFinder::Table {
     struct Row {
-        qsizetype first; // the band: columns first..last
-        qsizetype last;
         qsizetype base; // where column 0 of the row would be in `cost` and `step`
         qsizetype firstReached; // kNoColumn while none is
         qsizetype lastReached;
@@ -200,12 +282,32 @@ struct NearestAnswerFinder::Table {
     std::unique_ptr<Cost[]> cost;
     std::unique_ptr<Step[]> step;
     std::vector<qsizetype> commonLeft;
+    qsizetype cells = 0; // in use
     qsizetype room = 0;
 
-    // Sizes the band of each row for paths of at most `limit` differences; false when the
-    // band leaves out the start or the end.
+    // Readies the table for paths of at most `limit` differences; false when the band leaves
+    // out the start or the end.
     bool lay(const Candidate& candidate, const std::vector<Unit>& input, int limit);
-    void fillRow(const Candidate& candidate, const std::vector<Unit>& input, qsizetype row, int limit);
+    // The columns of the row's band.
+    static std::pair<qsizetype, qsizetype> band(const Candidate& candidate, qsizetype end, qsizetype row, int limit);
+    void makeRoom(qsizetype more);
+    void grow(qsizetype needed);
+    // What decides which cells of a row are worked out and kept.
+    struct RowLimits {
+        qsizetype first; // the band
+        qsizetype last;
+        qsizetype end; // of the input
+        qsizetype fewestLeft; // characters of the alternative after the row, at least
+        qsizetype mostLeft;
+        int limit;
+    };
+    RowLimits limitsOf(const Candidate& candidate, qsizetype end, qsizetype row, int limit) const;
+    Cost kept(Cost cost, const RowLimits& limits, qsizetype column) const;
+    // Each returns the row it wrote, to be passed to the next as the row above: read back from
+    // `rows`, it would wait for its own stores on every row.
+    Row fillFirstRow(const Candidate& candidate, qsizetype end, int limit);
+    template <bool passedOver>
+    Row fillRow(const Candidate& candidate, const std::vector<Unit>& input, qsizetype row, int limit, Row above);
     Cost costAt(qsizetype row, qsizetype column) const
     {
         const Row& r = rows[std::size_t(row)];
@@ -214,57 +316,100 @@ struct NearestAnswerFinder::Table {
     Step stepAt(qsizetype row, qsizetype column) const { return step[rows[std::size_t(row)].base + column]; }
 };
 
+// What a search works in besides the texts, kept from one search to the next on the same
+// thread: marking one answer after another then allocates nothing, and no lock is needed.
+struct NearestAnswerFinder::Scratch {
+    std::vector<Unit> typed;
+    std::vector<Candidate> candidates;
+    std::vector<std::pair<int, qsizetype>> order;
+    Table table;
+    Alignment trial;
+    Alignment best;
+    bool found = false;
+
+    static Scratch& ofThisThread()
+    {
+        thread_local Scratch scratch;
+        return scratch;
+    }
+
+    // After a long text or one of many alternatives, lets go of the room it took, so that no
+    // more than a few hundred kilobytes stay held between searches.
+    void trim()
+    {
+        constexpr std::size_t kKeptUnits = 2048;
+        constexpr std::size_t kKeptCandidates = 64;
+        constexpr qsizetype kKeptCells = 8192;
+        std::size_t units = typed.capacity();
+        for (const Candidate& candidate : candidates)
+            units += candidate.units.capacity();
+        // A path has a move per character of either side at most.
+        const std::size_t moves = trial.path.capacity() + best.path.capacity();
+        if (units > kKeptUnits || moves > 4 * kKeptUnits || candidates.size() > kKeptCandidates
+            || table.room > kKeptCells)
+            *this = Scratch();
+    }
+};
+
 NearestAnswer NearestAnswerFinder::nearestTo(const QString& input) const
 {
+    Scratch& scratch = Scratch::ofThisThread();
+    NearestAnswer answer = search(input, scratch);
+    scratch.trim();
+    return answer;
+}
+
+NearestAnswer NearestAnswerFinder::search(const QString& input, Scratch& scratch) const
+{
     Keys keys(folding_);
-    std::vector<Unit> typed;
+    std::vector<Unit>& typed = scratch.typed;
+    typed.clear();
     typed.reserve(std::size_t(input.size()));
     appendUnits(input, typed, keys);
     // The alternatives that may be nearest are aligned first: an answer with nothing in common
     // with a long alternative is often near a short one, and then the long one needs no table.
     // The earliest in the list still wins a tie.
-    const auto alternatives = pattern_.alternatives();
-    std::vector<Candidate> candidates(std::size_t(alternatives.size()) + 1);
-    std::vector<std::pair<int, qsizetype>> order;
-    order.reserve(candidates.size());
-    for (qsizetype place = 0; place < alternatives.size(); ++place) {
-        Candidate& candidate = candidates[std::size_t(place)];
-        fillCandidate(alternatives[place], keys, candidate);
-        order.emplace_back(fewestDifferences(candidate, typed), place);
-    }
+    std::vector<Candidate>& candidates = scratch.candidates;
+    fillCandidates(keys, candidates);
+    const qsizetype alternatives = qsizetype(candidates.size()) - 1;
+    std::vector<std::pair<int, qsizetype>>& order = scratch.order;
+    order.clear();
+    for (qsizetype place = 0; place < alternatives; ++place)
+        order.emplace_back(fewestDifferences(candidates[std::size_t(place)], typed), place);
     std::sort(order.begin(), order.end());
-    Table table;
-    std::optional<Alignment> best;
+    scratch.found = false;
     for (const auto& [fewest, place] : order)
-        consider(candidates[std::size_t(place)], place, fewest, typed, table, best);
+        consider(candidates[std::size_t(place)], place, fewest, scratch);
     // Last, as in the list: an alternative as near as the whole text is the one shown.
-    if (!best || !wholeTextIsFarther(typed, best->differences)) {
+    if (!scratch.found || !wholeTextIsFarther(typed, scratch.best.differences)) {
         Candidate& whole = candidates.back();
         fillWholeTextCandidate(keys, whole);
-        consider(whole, alternatives.size(), fewestDifferences(whole, typed), typed, table, best);
+        consider(whole, alternatives, fewestDifferences(whole, typed), scratch);
     }
-    return best->answer();
+    return scratch.best.answer(folding_.foldsAnything());
 }
 
 // Takes the candidate when it is nearer than the best so far. It is aligned within a limit
 // of differences that starts at the fewest it can have and doubles until its nearest path
 // fits, and never beyond the best so far: a candidate that needs more cannot be nearer.
-void NearestAnswerFinder::consider(const Candidate& candidate, qsizetype place, int fewest,
-                                   const std::vector<Unit>& input, Table& table, std::optional<Alignment>& best)
+void NearestAnswerFinder::consider(const Candidate& candidate, qsizetype place, int fewest, Scratch& scratch)
 {
-    if (best && fewest > best->differences)
+    const std::vector<Unit>& input = scratch.typed;
+    if (scratch.found && fewest > scratch.best.differences)
         return;
     const int most = int(candidate.units.size() + input.size());
     int limit = std::max(1, fewest);
     while (true) {
-        const int bound = best ? std::min(limit, best->differences) : limit;
-        if (std::optional<Alignment> alignment = align(candidate, input, bound, table)) {
-            alignment->place = place;
-            if (!best || alignment->betterThan(*best))
-                best = std::move(alignment);
+        const int bound = scratch.found ? std::min(limit, scratch.best.differences) : limit;
+        if (align(candidate, input, bound, scratch.table, scratch.trial)) {
+            scratch.trial.place = place;
+            if (!scratch.found || scratch.trial.betterThan(scratch.best)) {
+                std::swap(scratch.trial, scratch.best);
+                scratch.found = true;
+            }
             return;
         }
-        if ((best && bound >= best->differences) || bound >= most)
+        if ((scratch.found && bound >= scratch.best.differences) || bound >= most)
             return;
         limit = std::min(most, limit * 2);
     }
@@ -292,7 +437,7 @@ int NearestAnswerFinder::fewestDifferences(const Candidate& candidate, const std
 // their own keys, so it can be passed over without being split.
 bool NearestAnswerFinder::wholeTextIsFarther(const std::vector<Unit>& input, int differences) const
 {
-    const QStringView text = pattern_.wholeText();
+    const QStringView text = expected_;
     if (!plain_)
         return false;
     // As many differences as the text is longer than the input, at least.
@@ -314,28 +459,34 @@ void NearestAnswerFinder::Candidate::clear()
 // The fewest characters that lead to each row and that follow it, and the keys held.
 void NearestAnswerFinder::Candidate::measure()
 {
+    // Each row's count is carried to the next in a variable: read back from the array, it
+    // would wait for its own store on every row.
     const std::size_t rows = units.size() + 1;
     fewestBefore.resize(rows);
     fewestBefore[0] = 0;
+    qsizetype before = 0;
     for (std::size_t row = 1; row < rows; ++row) {
-        fewestBefore[row] = fewestBefore[row - 1] + 1;
+        ++before;
         if (const qsizetype start = optionalStartByEnd[row]; start >= 0)
-            fewestBefore[row] = std::min(fewestBefore[row], fewestBefore[std::size_t(start)]);
+            before = std::min(before, fewestBefore[std::size_t(start)]);
+        fewestBefore[row] = before;
         addKey(keys, units[row - 1].key);
     }
     // From the end back, an optional part's end is met before its start. Parts do not nest,
     // so the one whose start is still to come is all there is to remember.
     fewestLeft.resize(rows);
     fewestLeft[rows - 1] = 0;
+    qsizetype left = 0;
     qsizetype pendingStart = optionalStartByEnd[rows - 1];
     qsizetype pendingLeft = 0;
     for (std::size_t row = rows - 1; row-- > 0;) {
-        fewestLeft[row] = fewestLeft[row + 1] + 1;
+        ++left;
         if (qsizetype(row) == pendingStart)
-            fewestLeft[row] = std::min(fewestLeft[row], pendingLeft);
+            left = std::min(left, pendingLeft);
+        fewestLeft[row] = left;
         if (const qsizetype start = optionalStartByEnd[row]; start >= 0) {
             pendingStart = start;
-            pendingLeft = fewestLeft[row];
+            pendingLeft = left;
         }
     }
 }
@@ -379,13 +530,9 @@ void NearestAnswerFinder::fillCandidate(AnswerPattern::Alternative alternative, 
     // A character has one code unit at least, so the text's length is room enough.
     candidate.units.reserve(std::size_t(length));
     candidate.optionalStartByEnd.assign(std::size_t(length) + 1, -1);
-    if (plain_) {
-        fillPlainCandidate(alternative, length, candidate);
-        return;
-    }
     for (const AnswerPattern::Part& part : alternative) {
         const qsizetype start = qsizetype(candidate.units.size());
-        appendUnits(pattern_.textOf(part), candidate.units, keys);
+        appendUnits(pattern_->textOf(part), candidate.units, keys);
         if (part.optional && qsizetype(candidate.units.size()) > start)
             candidate.optionalStartByEnd[candidate.units.size()] = start;
     }
@@ -393,50 +540,49 @@ void NearestAnswerFinder::fillCandidate(AnswerPattern::Alternative alternative, 
     candidate.measure();
 }
 
-// Each code unit a character: the units are laid out in one go.
-void NearestAnswerFinder::fillPlainCandidate(AnswerPattern::Alternative alternative, qsizetype length,
-                                             Candidate& candidate) const
+// One for each alternative, and room for the whole text after them.
+void NearestAnswerFinder::fillCandidates(Keys& keys, std::vector<Candidate>& candidates) const
 {
-    candidate.units.resize(std::size_t(length));
-    std::size_t unit = 0;
-    for (const AnswerPattern::Part& part : alternative) {
-        const QStringView text = pattern_.textOf(part);
-        if (part.optional && !text.isEmpty())
-            candidate.optionalStartByEnd[unit + std::size_t(text.size())] = qsizetype(unit);
-        for (qsizetype i = 0; i < text.size(); ++i)
-            candidate.units[unit++] = {text.sliced(i, 1), text[i].unicode()};
+    if (plain_) {
+        PlainReader reader(expected_, candidates);
+        AnswerPattern::readMarks(expected_, reader);
+        reader.finish();
+        candidates.resize(reader.alternatives() + 1);
+        return;
     }
-    candidate.measure();
+    const auto alternatives = pattern_->alternatives();
+    candidates.resize(std::size_t(alternatives.size()) + 1);
+    for (qsizetype place = 0; place < alternatives.size(); ++place)
+        fillCandidate(alternatives[place], keys, candidates[std::size_t(place)]);
 }
 
 void NearestAnswerFinder::fillWholeTextCandidate(Keys& keys, Candidate& candidate) const
 {
     candidate.clear();
-    candidate.units.reserve(std::size_t(pattern_.wholeText().size()));
-    appendUnits(pattern_.wholeText(), candidate.units, keys);
+    candidate.units.reserve(std::size_t(expected_.size()));
+    appendUnits(expected_, candidate.units, keys);
     candidate.optionalStartByEnd.assign(candidate.units.size() + 1, -1);
     candidate.measure();
+}
+
+inline std::pair<qsizetype, qsizetype> NearestAnswerFinder::Table::band(const Candidate& candidate, qsizetype end,
+                                                                        qsizetype row, int limit)
+{
+    const qsizetype mostLeft = qsizetype(candidate.units.size()) - row;
+    return {std::max(std::max(qsizetype(0), candidate.fewestBefore[std::size_t(row)] - limit), end - mostLeft - limit),
+            std::min(std::min(end, row + limit), end - candidate.fewestLeft[std::size_t(row)] + limit)};
 }
 
 bool NearestAnswerFinder::Table::lay(const Candidate& candidate, const std::vector<Unit>& input, int limit)
 {
     const qsizetype end = qsizetype(input.size());
-    const qsizetype count = qsizetype(candidate.units.size()) + 1;
-    rows.resize(std::size_t(count));
-    qsizetype cells = 0;
-    for (qsizetype row = 0; row < count; ++row) {
-        const qsizetype mostLeft = count - 1 - row;
-        Row& r = rows[std::size_t(row)];
-        r.first = std::max(std::max(qsizetype(0), candidate.fewestBefore[std::size_t(row)] - limit),
-                           end - mostLeft - limit);
-        r.last = std::min(std::min(end, row + limit), end - candidate.fewestLeft[std::size_t(row)] + limit);
-        r.base = cells - r.first;
-        r.firstReached = kNoColumn;
-        r.lastReached = -1;
-        cells += std::max(qsizetype(0), r.last - r.first + 1);
-    }
-    if (rows.front().first > 0 || rows.front().last < 0 || rows.back().first > end || rows.back().last < end)
+    const qsizetype last = qsizetype(candidate.units.size());
+    const auto [startFirst, startLast] = band(candidate, end, 0, limit);
+    const auto [endFirst, endLast] = band(candidate, end, last, limit);
+    if (startFirst > 0 || startLast < 0 || endFirst > end || endLast < end)
         return false;
+    rows.resize(std::size_t(last + 1));
+    cells = 0;
     // Left as they come: a cell is read only once it is written.
     // From each column on, the typed characters whose key the alternative may hold.
     commonLeft.resize(std::size_t(end) + 1);
@@ -444,69 +590,118 @@ bool NearestAnswerFinder::Table::lay(const Candidate& candidate, const std::vect
     for (qsizetype column = end; column-- > 0;)
         commonLeft[std::size_t(column)]
             = commonLeft[std::size_t(column + 1)] + (mayHold(candidate.keys, input[std::size_t(column)].key) ? 1 : 0);
-    if (room < cells) {
-        cost.reset(new Cost[std::size_t(cells)]);
-        step.reset(new Step[std::size_t(cells)]);
-        room = cells;
-    }
     return true;
 }
 
-// Works out the row's cells from the rows above it, left to right. Of equally good ways into
-// a cell the one tried last wins, so they are tried in the order of Step. What the loop
-// reads of the rows is copied first: written costs could otherwise be the same numbers. Most
-// rows reach a few cells only, so the call would cost as much as the loop: it is inlined.
-inline void NearestAnswerFinder::Table::fillRow(const Candidate& candidate, const std::vector<Unit>& input, qsizetype row,
-                                         int limit)
+// The cells written so far stay where they are.
+inline void NearestAnswerFinder::Table::makeRoom(qsizetype more)
 {
-    const qsizetype end = qsizetype(input.size());
-    const qsizetype start = candidate.optionalStartByEnd[std::size_t(row)];
-    static const Row kNone{0, -1, 0, kNoColumn, -1};
-    const Row above = row > 0 ? rows[std::size_t(row - 1)] : kNone;
-    const Row begin = start >= 0 ? rows[std::size_t(start)] : kNone;
-    const Row band = rows[std::size_t(row)];
-    // The columns that a way from another row leads into; steps to the right may go further.
-    const qsizetype from = row == 0 ? 0 : std::min(above.firstReached, begin.firstReached);
-    const qsizetype to = row == 0 ? 0 : std::max(above.lastReached + 1, begin.lastReached);
-    // The rest of the alternative has fewestLeft to mostLeft characters.
-    const qsizetype fewestLeft = candidate.fewestLeft[std::size_t(row)];
-    const qsizetype mostLeft = qsizetype(rows.size()) - 1 - row;
-    const char32_t key = row > 0 ? candidate.units[std::size_t(row - 1)].key : 0;
-    Cost* const costs = cost.get();
-    Step* const steps = step.get();
-    // The start of the table is the one cell reached from nowhere.
-    const qsizetype origin = row == 0 ? 0 : -1;
+    if (cells + more > room)
+        grow(cells + more);
+}
+
+void NearestAnswerFinder::Table::grow(qsizetype needed)
+{
+    const qsizetype bigger = std::max(needed, 2 * room);
+    auto costs = std::make_unique_for_overwrite<Cost[]>(std::size_t(bigger));
+    auto steps = std::make_unique_for_overwrite<Step[]>(std::size_t(bigger));
+    std::copy_n(cost.get(), cells, costs.get());
+    std::copy_n(step.get(), cells, steps.get());
+    cost = std::move(costs);
+    step = std::move(steps);
+    room = bigger;
+}
+
+// Whether a path through a cell of `cost` in the given row and column can still end within the
+// limit, judged by what each side has left; a cell that cannot is left out (unreached). At most
+// `allowed` differences is a cost of at most allowed * kDifference; what comes from an
+// unreached cell is far above it.
+inline Cost NearestAnswerFinder::Table::kept(Cost cost, const RowLimits& limits, qsizetype column) const
+{
+    const qsizetype allowed = limits.limit
+        - leastAfter(limits.end - column, commonLeft[std::size_t(column)], limits.fewestLeft, limits.mostLeft);
+    return cost > Cost(allowed) * kDifference ? kUnreached : cost;
+}
+
+inline NearestAnswerFinder::Table::RowLimits NearestAnswerFinder::Table::limitsOf(const Candidate& candidate,
+                                                                                  qsizetype end, qsizetype row,
+                                                                                  int limit) const
+{
+    const auto [first, last] = band(candidate, end, row, limit);
+    return {first, last, end, candidate.fewestLeft[std::size_t(row)], qsizetype(rows.size()) - 1 - row, limit};
+}
+
+// The start, and characters typed before any of the alternative's.
+NearestAnswerFinder::Table::Row NearestAnswerFinder::Table::fillFirstRow(const Candidate& candidate, qsizetype end,
+                                                                         int limit)
+{
+    const RowLimits limits = limitsOf(candidate, end, 0, limit);
+    makeRoom(limits.last + 1);
+    const qsizetype base = cells;
+    Cost* const costs = cost.get() + base;
+    Step* const steps = step.get() + base;
+    Cost left = kept(0, limits, 0);
+    costs[0] = left;
+    steps[0] = Step::start;
+    qsizetype column = 1;
+    for (; column <= limits.last && left != kUnreached; ++column) {
+        left = kept(left + kDifference, limits, column);
+        costs[column] = left;
+        steps[column] = Step::added;
+    }
+    const qsizetype lastReached = left != kUnreached ? column - 1 : column - 2;
+    rows[0] = {base, lastReached >= 0 ? 0 : kNoColumn, lastReached};
+    cells = base + column;
+    return rows[0];
+}
+
+// Works out a row's cells from the rows above it, left to right: first where a way from
+// another row leads in, then as far as characters typed extra reach. Of equally good ways
+// into a cell the one tried last wins, so they are tried in the order of Step. What the loop
+// reads of the rows is copied first: written costs could otherwise be the same numbers. Most
+// rows reach a few cells only, so the call would cost as much as the loop: it is inlined, in
+// one form for rows that an optional part passed over leads into and one for the others.
+template <bool passedOver>
+inline NearestAnswerFinder::Table::Row NearestAnswerFinder::Table::fillRow(const Candidate& candidate,
+                                                                           const std::vector<Unit>& input,
+                                                                           qsizetype row, int limit, const Row above)
+{
+    const RowLimits limits = limitsOf(candidate, qsizetype(input.size()), row, limit);
+    const Row begin = passedOver ? rows[std::size_t(candidate.optionalStartByEnd[std::size_t(row)])]
+                                 : Row{0, kNoColumn, -1};
+    const qsizetype from = std::min(above.firstReached, begin.firstReached);
+    const qsizetype to = std::min(limits.last, std::max(above.lastReached + 1, begin.lastReached));
+    const char32_t key = candidate.units[std::size_t(row - 1)].key;
+    qsizetype column = std::max(from, limits.first);
+    makeRoom(limits.last - column + 1);
+    const qsizetype base = cells - column;
+    Cost* const costs = cost.get() + base;
+    Step* const steps = step.get() + base;
+    const Cost* const costsAbove = cost.get() + above.base;
+    const Cost* const costsBegin = cost.get() + begin.base;
     qsizetype firstReached = kNoColumn, lastReached = -1;
     Cost left = kUnreached;
-    qsizetype column = std::max(from, band.first);
     // The cell above the one before is the diagonal way in; it is read once, as the one above.
-    Cost aboveLeft = column > 0 && above.reaches(column - 1) ? costs[above.base + column - 1] : kUnreached;
-    for (; column <= band.last; ++column) {
-        if (column > to && left == kUnreached)
-            break;
-        Cost best = column == origin ? 0 : kUnreached;
+    Cost aboveLeft = column > 0 && above.reaches(column - 1) ? costsAbove[column - 1] : kUnreached;
+    for (; column <= to; ++column) {
+        Cost best = kUnreached;
         Step how = Step::start;
-        if (begin.reaches(column))
-            best = costs[begin.base + column], how = Step::skip;
+        if (passedOver && begin.reaches(column))
+            best = costsBegin[column], how = Step::skip;
         if (aboveLeft != kUnreached) {
             const bool same = key == input[std::size_t(column - 1)].key;
             const Cost through = aboveLeft + (same ? -1 : kDifference);
             if (through <= best)
                 best = through, how = same ? Step::same : Step::changed;
         }
-        const Cost aboveHere = above.reaches(column) ? costs[above.base + column] : kUnreached;
+        const Cost aboveHere = above.reaches(column) ? costsAbove[column] : kUnreached;
         if (aboveHere + kDifference <= best)
             best = aboveHere + kDifference, how = Step::missing;
         if (left + kDifference <= best)
             best = left + kDifference, how = Step::added;
-        // At most `allowed` differences is a cost of at most allowed * kDifference; what comes
-        // from an unreached cell is far above it.
-        const qsizetype allowed
-            = limit - leastAfter(end - column, commonLeft[std::size_t(column)], fewestLeft, mostLeft);
-        if (best > Cost(allowed) * kDifference)
-            best = kUnreached;
-        costs[band.base + column] = best;
-        steps[band.base + column] = how;
+        best = kept(best, limits, column);
+        costs[column] = best;
+        steps[column] = how;
         if (best != kUnreached) {
             firstReached = std::min(firstReached, column);
             lastReached = column;
@@ -514,47 +709,67 @@ inline void NearestAnswerFinder::Table::fillRow(const Candidate& candidate, cons
         left = best;
         aboveLeft = aboveHere;
     }
-    rows[std::size_t(row)].firstReached = firstReached;
-    rows[std::size_t(row)].lastReached = lastReached;
+    for (; column <= limits.last && left != kUnreached; ++column) {
+        left = kept(left + kDifference, limits, column);
+        costs[column] = left;
+        steps[column] = Step::added;
+        lastReached = left != kUnreached ? column : lastReached;
+    }
+    const Row written{base, firstReached, lastReached};
+    rows[std::size_t(row)] = written;
+    cells = base + column;
+    return written;
 }
 
-std::optional<NearestAnswerFinder::Alignment>
-NearestAnswerFinder::align(const Candidate& candidate, const std::vector<Unit>& input, int limit, Table& table)
+bool NearestAnswerFinder::align(const Candidate& candidate, const std::vector<Unit>& input, int limit, Table& table,
+                                Alignment& alignment)
 {
     const qsizetype end = qsizetype(input.size());
     if (!table.lay(candidate, input, limit))
-        return std::nullopt;
+        return false;
     const qsizetype rows = qsizetype(candidate.units.size()) + 1;
-    for (qsizetype row = 0; row < rows; ++row)
-        table.fillRow(candidate, input, row, limit);
+    Table::Row above = table.fillFirstRow(candidate, end, limit);
+    for (qsizetype row = 1; row < rows; ++row) {
+        if (candidate.optionalStartByEnd[std::size_t(row)] >= 0)
+            above = table.fillRow<true>(candidate, input, row, limit, above);
+        else
+            above = table.fillRow<false>(candidate, input, row, limit, above);
+    }
     const Cost total = table.costAt(rows - 1, end);
     if (total == kUnreached)
-        return std::nullopt;
+        return false;
 
-    Alignment alignment{differencesOf(total), sameOf(total), 0, {}};
-    alignment.path.reserve(std::size_t(rows + end));
+    alignment.differences = differencesOf(total);
+    alignment.same = sameOf(total);
+    // A path has a move per row and column at most.
+    if (alignment.path.size() < std::size_t(rows + end))
+        alignment.path.resize(std::size_t(rows + end));
+    Alignment::Move* move = alignment.path.data();
     const std::vector<Unit>& units = candidate.units;
+    using Kind = AnswerSegment::Kind;
     for (qsizetype row = rows - 1, column = end; row > 0 || column > 0;) {
         switch (const Step how = table.stepAt(row, column)) {
         case Step::same:
         case Step::changed:
             --row;
             --column;
-            alignment.path.push_back({how, units[std::size_t(row)].text, input[std::size_t(column)].text});
+            *move++ = {how == Step::same ? Kind::same : Kind::changed, units[std::size_t(row)].text,
+                       input[std::size_t(column)].text};
             break;
         case Step::missing:
             --row;
-            alignment.path.push_back({how, units[std::size_t(row)].text, {}});
+            *move++ = {Kind::missing, units[std::size_t(row)].text, {}};
             break;
         case Step::added:
             --column;
-            alignment.path.push_back({how, {}, input[std::size_t(column)].text});
+            *move++ = {Kind::added, {}, input[std::size_t(column)].text};
             break;
         case Step::skip: row = candidate.optionalStartByEnd[std::size_t(row)]; break;
         case Step::start: Q_UNREACHABLE();
         }
     }
-    return alignment;
+    alignment.moves = move - alignment.path.data();
+    return true;
 }
 
 } // namespace rembrix

@@ -68,7 +68,8 @@ private:
     void appendUnits(QStringView text, std::vector<Unit>& units, Keys& keys) const;
     static void appendPlainUnits(QStringView text, std::vector<Unit>& units);
     void fillCandidate(AnswerPattern::Alternative alternative, Keys& keys, Candidate& candidate) const;
-    void fillPlainCandidate(AnswerPattern::Alternative alternative, qsizetype length, Candidate& candidate) const;
+    class PlainReader;
+    void fillCandidates(Keys& keys, std::vector<Candidate>& candidates) const;
     void fillWholeTextCandidate(Keys& keys, Candidate& candidate) const;
     // The differences that an entry of `shortest` to `longest` characters, all with keys in
     // `keys`, has at least beside the input: those beyond the characters the two could have
@@ -78,18 +79,23 @@ private:
     static int fewestDifferences(const Candidate& candidate, const std::vector<Unit>& input);
     // True when the whole text, as an entry of its own, is known to be farther than `differences`.
     bool wholeTextIsFarther(const std::vector<Unit>& input, int differences) const;
-    // The candidate's nearest alignment when it costs at most `limit` differences.
-    static std::optional<Alignment> align(const Candidate& candidate, const std::vector<Unit>& input, int limit,
-                                          Table& table);
+    struct Scratch;
+
+    NearestAnswer search(const QString& input, Scratch& scratch) const;
+    // Writes the candidate's nearest alignment into `alignment` when it costs at most `limit`
+    // differences; false when it costs more.
+    static bool align(const Candidate& candidate, const std::vector<Unit>& input, int limit, Table& table,
+                      Alignment& alignment);
     // `place` is the candidate's place in the list, which settles a tie; `fewest` the
     // differences it has at least.
-    static void consider(const Candidate& candidate, qsizetype place, int fewest, const std::vector<Unit>& input,
-                         Table& table, std::optional<Alignment>& best);
+    static void consider(const Candidate& candidate, qsizetype place, int fewest, Scratch& scratch);
 
-    AnswerPattern pattern_;
+    QString expected_;
     AnswerFolding folding_;
     // Nothing is folded and every code unit of the text is a character of its own.
     bool plain_;
+    // Read only when the text is not plain.
+    std::optional<AnswerPattern> pattern_;
 };
 
 } // namespace rembrix

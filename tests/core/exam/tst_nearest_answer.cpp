@@ -11,6 +11,7 @@
 #include <QTextBoundaryFinder>
 
 #include <climits>
+#include <thread>
 
 using namespace rembrix;
 using namespace rembrix::testing;
@@ -139,6 +140,69 @@ QList<std::pair<QString, int>> acceptedAnswers(const QString& expected)
     return list;
 }
 
+
+// One search: the card's text, what was typed and how it is folded.
+struct Search {
+    QString expected;
+    QString input;
+    AnswerFolding folding;
+};
+
+// Searches of every size one after the other: long cards and short ones, many alternatives and
+// one, plain texts and folded or emoji ones, one past the room a thread keeps between searches,
+// and random cards with groups and separators.
+QList<Search> searchesOfEverySize()
+{
+    QString forty, fortyNearMiss, long1500, long1500NearMiss;
+    for (int i = 0; i < 40; ++i) {
+        forty += "単語[の]";
+        fortyNearMiss += i % 2 == 0 ? "単語の" : "単語";
+    }
+    fortyNearMiss[fortyNearMiss.size() / 2] = u'X';
+    for (int i = 0; i < 1500; ++i) {
+        long1500 += "語[の]";
+        long1500NearMiss += i % 3 == 0 ? "語の" : "語";
+    }
+    long1500NearMiss[long1500NearMiss.size() / 3] = u'X';
+    QList<Search> searches{
+        {forty + "・別解", fortyNearMiss, {}},
+        {"[お]茶", "茶わ", {}},
+        {forty + "・別解", "まったく違う答え", {}},
+        {"a・b・c・d・e・f・g・h", "h", {}},
+        {"cat・dog・bird", "dot", {}},
+        {long1500 + "・別", long1500NearMiss, {}},
+        {"ab・ac", "a", {}},
+        {"リンゴ", "りんこ", {.ignoreKana = true}},
+        {"[ご]飯[を食べる]", "ご飯食べる", {}},
+        {"😀🍎・[a]😀b", "😀🍏", {}},
+        {"a・b", "a・b", {}},
+        {"りんご", "", {}},
+        {"ｶﾞｽ・[ガ]ス", "ガス", {.ignoreWidth = true}},
+        {QString("a[b]・").repeated(100) + "xyz", "xy", {}},
+    };
+    RandomUnits random(5, {"・", "[", "[", "]", "a", "b", "あ", "ア", "😀"});
+    for (int i = 0; i < 150; ++i)
+        searches.append({random.text(30), random.text(12), {.ignoreKana = random.below(2) == 0}});
+    return searches;
+}
+
+NearestAnswer nearest(const Search& search)
+{
+    return nearest(search.expected, search.input, search.folding);
+}
+
+// On a thread of its own, which has kept nothing from searches before.
+NearestAnswer nearestOnANewThread(const Search& search)
+{
+    NearestAnswer found;
+    std::thread([&] { found = nearest(search); }).join();
+    return found;
+}
+
+bool sameAnswer(const NearestAnswer& a, const NearestAnswer& b)
+{
+    return a.answer == b.answer && a.differences == b.differences && a.segments == b.segments;
+}
 } // namespace
 
 class NearestAnswerTest : public QObject {
@@ -234,6 +298,48 @@ private slots:
         }
         QCOMPARE(expectedSide, found.answer);
         QCOMPARE(typedSide, input);
+    }
+
+    // A search after others of every size, long and short, in either order, finds what it
+    // finds on a thread of its own.
+    void searchesInARowFindWhatEachFindsAlone()
+    {
+        const QList<Search> searches = searchesOfEverySize();
+        QList<NearestAnswer> alone;
+        for (const Search& search : searches)
+            alone.append(nearestOnANewThread(search));
+        for (int pass = 0; pass < 2; ++pass) {
+            for (qsizetype k = 0; k < searches.size(); ++k) {
+                const qsizetype i = pass == 0 ? k : searches.size() - 1 - k;
+                const NearestAnswer found = nearest(searches[i]);
+                QVERIFY2(sameAnswer(found, alone[i]),
+                         qPrintable(searches[i].expected.left(40) + " / " + searches[i].input.left(40) + " -> "
+                                    + found.answer.left(40) + ", alone " + alone[i].answer.left(40)));
+            }
+        }
+    }
+
+    // Two threads searching at once, each through the searches in its own order.
+    void searchesOnTwoThreadsAtOnce()
+    {
+        const QList<Search> searches = searchesOfEverySize();
+        QList<NearestAnswer> alone;
+        for (const Search& search : searches)
+            alone.append(nearestOnANewThread(search));
+        std::array<int, 2> mismatches{};
+        const auto run = [&](int thread) {
+            for (int round = 0; round < 3; ++round) {
+                for (qsizetype k = 0; k < searches.size(); ++k) {
+                    const qsizetype i = thread == 0 ? k : searches.size() - 1 - k;
+                    mismatches[std::size_t(thread)] += sameAnswer(nearest(searches[i]), alone[i]) ? 0 : 1;
+                }
+            }
+        };
+        std::thread first(run, 0), second(run, 1);
+        first.join();
+        second.join();
+        QCOMPARE(mismatches[0], 0);
+        QCOMPARE(mismatches[1], 0);
     }
 
     void flipTermsLooksAtTheQuestionSide()
