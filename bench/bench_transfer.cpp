@@ -266,20 +266,42 @@ void backupCp(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(csvImportStore)->Name("csvImport_100k/store")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(csvImportSqlite)->Name("csvImport_100k/sqlite")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// Iterations per repetition: each repetition lasts about one to two seconds, so that one
+// iteration's wait for the disk to sync does not decide a repetition's figure.
+constexpr int kCsvIterations = 4;
+constexpr int kPackageIterations = 30;
+constexpr int kBackupIterations = 15;
+
+BENCHMARK(csvImportStore)
+    ->Name("csvImport_100k/store")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kCsvIterations);
+BENCHMARK(csvImportSqlite)
+    ->Name("csvImport_100k/sqlite")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kCsvIterations);
 BENCHMARK(packageImportStore)
     ->Name("apkgImport_10k/store")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(kPackageIterations);
 BENCHMARK(packageImportSqlite)
     ->Name("apkgImport_10k/sqlite")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK(backupKeeper)->Name("backup_100k_cards/keeper")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(backupCp)->Name("backup_100k_cards/cp")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    ->Iterations(kPackageIterations);
+BENCHMARK(backupKeeper)
+    ->Name("backup_100k_cards/keeper")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kBackupIterations);
+BENCHMARK(backupCp)
+    ->Name("backup_100k_cards/cp")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kBackupIterations);
 
 int main(int argc, char* argv[])
 {

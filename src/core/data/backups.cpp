@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
@@ -13,9 +14,11 @@
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace rembrix {
 
@@ -26,13 +29,37 @@ const QString kPartialSuffix = QStringLiteral(".partial");
 // More than any library reaches; only the pages the file has are mapped.
 constexpr std::int64_t kMappedStoreBytes = std::int64_t(1) << 32;
 
+// Whether the store's write-ahead log holds no page. Asked inside a read transaction, it tells
+// that the transaction reads the store's file alone; and then no checkpoint may write to that
+// file until the transaction ends, so the file stays exactly what the transaction reads.
+bool logIsEmpty(const QString& store)
+{
+    const QFileInfo log(store + QStringLiteral("-wal"));
+    return !log.exists() || log.size() == 0;
+}
+
+// The store's file as it is, copied in the kernel, while a read transaction holds it still.
+// Nothing, when its log holds pages the copy would have to take from there.
+std::optional<bool> copyStoreFile(SQLite::Database& from, const QString& source, const QString& target)
+{
+    SQLite::Transaction reading(from, SQLite::TransactionBehavior::DEFERRED);
+    from.execAndGet("SELECT count(*) FROM sqlite_master"); // takes the read lock
+    if (!logIsEmpty(source))
+        return std::nullopt;
+    return BatchedFileWrites::copyStarted(source, target);
+}
+
 // The copy is written without a journal and without syncs of its own: it is a new file in a
-// folder that is thrown away unless it is completed, and it is synced with the pictures. The
+// folder that is thrown away unless it is completed, and it is synced with the pictures. A
+// store whose log is empty, as it is after the program closed it, is copied as a file: SQLite's
+// backup copies it page by page through its cache, which takes several times as long. Else the
 // store is read through a mapping, which spares SQLite copying every page it reads.
 bool copyStore(const QString& source, const QString& target)
 {
     try {
         SQLite::Database from(source.toStdString(), SQLite::OPEN_READONLY);
+        if (const auto copied = copyStoreFile(from, source, target))
+            return *copied;
         from.exec("PRAGMA mmap_size=" + std::to_string(kMappedStoreBytes));
         SQLite::Database to(target.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         to.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE");

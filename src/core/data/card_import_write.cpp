@@ -44,13 +44,22 @@ void CardImportWrite::operator()(ObjectStore& objects, const std::function<Objec
     // An attempt that failed was rolled back with the cards it wrote.
     written_->clear();
     written_->reserve(std::size_t(cards_.size()));
+    // Records go to the store a batch at a time; a step of progress is only reported once its
+    // cards are written.
+    static_assert(ImportProgress::kStep % qsizetype(kBatch) == 0);
+    std::vector<StoredObject> batch;
+    batch.reserve(kBatch);
     for (qsizetype i = 0; i < cards_.size(); ++i) {
         const ObjectId id = objects.allocateId(collection);
         const QuestionPtr card = cardOf(i);
         card->setId(id);
-        objects.insert(collection, id, recordOf(*card));
+        batch.push_back({id, recordOf(*card)});
         written_->emplace_back(id, card);
         links.linked.push_back(id);
+        if (batch.size() == kBatch || i + 1 == cards_.size()) {
+            objects.insertAll(collection, batch);
+            batch.clear();
+        }
         if ((i + 1) % ImportProgress::kStep == 0 || i + 1 == cards_.size())
             progress_->advance((i % ImportProgress::kStep) + 1);
     }

@@ -45,6 +45,9 @@ public:
     void operator()(ObjectStore& objects, const std::function<ObjectId(ObjectId)>& storedId) const;
 
 private:
+    // Records written to the store at once.
+    static constexpr std::size_t kBatch = 100;
+
     QuestionPtr cardOf(qsizetype index) const;
     QByteArray recordOf(const Question& card) const;
 

@@ -5,6 +5,7 @@
 #include "image_files.h"
 
 #include "model/store_error.h"
+#include "store/question_collection.h"
 #include "store/store.h"
 #include "store/write_transaction.h"
 
@@ -354,10 +355,12 @@ QList<QuestionPtr> Library::linkedCards(Store& store, ObjectStore& objects, cons
     QList<QuestionPtr> cards;
     cards.reserve(qsizetype(linked.size()));
     std::size_t next = 0;
+    // Made once: attaching a hundred thousand cards would otherwise make it for each.
+    const StoreCollection attachedTo = store.collection<Question>();
     for (auto& [id, card] : linked) {
         if (!card) {
             card = heldCard(written, next, id);
-            store.adopt(*card);
+            questionCollection().attach(attachedTo, id, *card);
         }
         cards.append(std::move(card));
     }

@@ -279,6 +279,7 @@ void ObjectStore::prepareSql(const CollectionDescription& collection)
     const std::string table = tableName(collection.name);
     sql_.insert(collection.name,
                 {.insert = "INSERT INTO " + table + " VALUES(?, ?)",
+                 .insertHead = "INSERT INTO " + table + " VALUES",
                  .replace = "INSERT OR REPLACE INTO " + table + " VALUES(?, ?)",
                  .remove = "DELETE FROM " + table + " WHERE id = ?",
                  .selectAll = "SELECT id, data FROM " + table,
@@ -546,6 +547,31 @@ void ObjectStore::insert(const QString& collection, ObjectId id, const QByteArra
     write(sql(collection).insert, collection, id, bytes);
 }
 
+void ObjectStore::insertAll(const QString& collection, const std::vector<StoredObject>& objects)
+{
+    requireWriting();
+    const CollectionDescription& described = description(collection);
+    if (std::any_of(objects.begin(), objects.end(), [](const StoredObject& object) { return object.id <= 0; }))
+        throw StoreError("An object must have an id before it is written.");
+    // Each statement run costs far more than the row it adds, as for links.
+    constexpr std::size_t kRowsPerStatement = 100;
+    guarded([&] {
+        for (std::size_t first = 0; first < objects.size(); first += kRowsPerStatement) {
+            const std::size_t rows = std::min(kRowsPerStatement, objects.size() - first);
+            SQLite::Statement& query = multiRowStatement(sql(collection).insertHead, "(?, ?)", rows);
+            for (std::size_t row = 0; row < rows; ++row) {
+                const StoredObject& object = objects[first + row];
+                query.bind(int(row) * 2 + 1, object.id);
+                // Not copied by SQLite: the bytes outlive the step.
+                query.bindNoCopy(int(row) * 2 + 2, object.bytes.constData(), int(object.bytes.size()));
+            }
+            query.exec();
+        }
+        for (const StoredObject& object : objects)
+            writeIndexEntries(described, collection, object.id, object.bytes);
+    });
+}
+
 void ObjectStore::put(const QString& collection, ObjectId id, const QByteArray& bytes)
 {
     write(sql(collection).replace, collection, id, bytes);
@@ -674,15 +700,9 @@ void ObjectStore::insertLinks(const ResolvedLink& link, ObjectId ownerId, std::v
     constexpr std::size_t kRowsPerStatement = 100;
     const std::string insert = std::string("INSERT OR IGNORE INTO links(link_id, ") + link.ownerColumn + ", "
         + link.otherColumn + ") VALUES";
-    const auto statementFor = [&](std::size_t rows) -> SQLite::Statement& {
-        std::string sql = insert;
-        for (std::size_t row = 0; row < rows; ++row)
-            sql += row == 0 ? "(?, ?, ?)" : ", (?, ?, ?)";
-        return statement(sql);
-    };
     for (std::size_t first = 0; first < targets.size(); first += kRowsPerStatement) {
         const std::size_t rows = std::min(kRowsPerStatement, targets.size() - first);
-        SQLite::Statement& query = statementFor(rows);
+        SQLite::Statement& query = multiRowStatement(insert, "(?, ?, ?)", rows);
         for (std::size_t row = 0; row < rows; ++row) {
             const int column = int(row) * 3;
             query.bind(column + 1, link.linkId);
@@ -741,6 +761,17 @@ SQLite::Statement& ObjectStore::statement(const std::string& sql)
     cached->reset();
     cached->clearBindings();
     return *cached;
+}
+
+SQLite::Statement& ObjectStore::multiRowStatement(const std::string& head, const char* row, std::size_t rows)
+{
+    std::string sql = head;
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (i > 0)
+            sql += ", ";
+        sql += row;
+    }
+    return statement(sql);
 }
 
 std::string ObjectStore::tableName(const QString& collection)

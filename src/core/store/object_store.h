@@ -81,6 +81,8 @@ public:
     ObjectId allocateId(const QString& collection);
     // Writes a new object; fails with StoreError, and never replaces, when the id is taken.
     void insert(const QString& collection, ObjectId id, const QByteArray& bytes);
+    // Writes new objects as `insert` does, many rows to a statement: for writes of thousands.
+    void insertAll(const QString& collection, const std::vector<StoredObject>& objects);
     // Writes an object that has its id, replacing the record under that id.
     void put(const QString& collection, ObjectId id, const QByteArray& bytes);
     // Removes the object with its index entries and every link that leads to or from it.
@@ -104,6 +106,7 @@ private:
     // SQL texts per collection, made once: table names cannot be bound as parameters.
     struct CollectionSql {
         std::string insert;
+        std::string insertHead; // `insert` without its row of values
         std::string replace;
         std::string remove;
         std::string selectAll;
@@ -140,6 +143,8 @@ private:
     void writeIndexEntries(const CollectionDescription& described, const QString& collection, ObjectId id,
                            const QByteArray& bytes);
     SQLite::Statement& statement(const std::string& sql);
+    // `head` followed by `rows` copies of `row`, separated by commas.
+    SQLite::Statement& multiRowStatement(const std::string& head, const char* row, std::size_t rows);
     // Runs `sql` once per target, bound to (link id, owner id, target id).
     void runForEachTarget(const std::string& sql, std::int64_t linkId, ObjectId ownerId,
                           const std::vector<ObjectId>& targets);

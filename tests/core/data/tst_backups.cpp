@@ -84,6 +84,32 @@ private slots:
         QCOMPARE(tests->first()->questions().values().first()->images(), QStringList{kImage});
     }
 
+    // A store the program has closed has nothing in its log: the copy is its file as it is,
+    // and opens as a library with the same contents.
+    void copiesAClosedStoreAsItsFile()
+    {
+        {
+            Library library([this] { return documents(); }, "default");
+            auto test = std::make_shared<Test>(0, "英単語");
+            QVERIFY(await(library.upsertTest(test)));
+            QVERIFY(await(
+                library.upsertQuestions({std::make_shared<Question>("apple", QStringList{}, 0, "りんご")}, test)));
+        }
+        const QString store = QDir(documents()).filePath(Store::fileName("default"));
+        const QByteArray closed = contentsOf(store);
+        QVERIFY(!closed.isEmpty());
+
+        const auto copy = Backups(documents(), "default").create(at("2024-05-01T09:30:15"));
+
+        QVERIFY2(copy.ok(), qPrintable(copy.ok() ? QString() : copy.failure().message()));
+        QCOMPARE(contentsOf(QDir(copy.value().path).filePath(Store::fileName("default"))), closed);
+        Library restored([path = copy.value().path] { return path; }, "default");
+        const auto tests = await(restored.getAllTests());
+        QVERIFY(tests && tests->size() == 1);
+        QCOMPARE(tests->first()->questions().size(), 1);
+        QCOMPARE(tests->first()->questions().values().first()->answer(), "apple");
+    }
+
     void keepsTheNewestCopyOfEachOfTheLastTenDays()
     {
         makeSmallStore(documents());
