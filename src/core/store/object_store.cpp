@@ -776,7 +776,11 @@ SQLite::Statement& ObjectStore::multiRowStatement(const std::string& head, const
 
 std::string ObjectStore::tableName(const QString& collection)
 {
-    return "\"" + collection.toStdString() + "\"";
+    // Built in place: GCC 12 warns, wrongly, of overlapping copies in "\"" + name + "\"".
+    std::string name = collection.toStdString();
+    name.insert(name.begin(), '"');
+    name.push_back('"');
+    return name;
 }
 
 } // namespace rembrix
