@@ -16,10 +16,17 @@ struct Overloaded : Handlers... {
 void WriteTransaction::applyTo(ObjectStore& objects, const QHash<ObjectId, ObjectId>& storedIds)
 {
     assignedIds_.clear(); // what a failed attempt assigned was rolled back with it
+    NewRecords batch;
     for (const auto& step : steps_) {
+        if (const auto* insert = std::get_if<Insert>(&step)) {
+            this->insert(objects, *insert, storedIds, batch);
+            continue;
+        }
+        // Whatever comes next may read or write what the batch holds.
+        batch.writeTo(objects);
         std::visit(
             Overloaded{
-                [&](const Insert& insert) { this->insert(objects, insert, storedIds); },
+                [&](const Insert&) {},
                 [&](const Put& put) { objects.put(put.collection, put.id, put.bytes); },
                 [&](const Remove& remove) {
                     // A stand-in that was never stored has nothing to remove.
@@ -31,6 +38,24 @@ void WriteTransaction::applyTo(ObjectStore& objects, const QHash<ObjectId, Objec
             },
             step);
     }
+    batch.writeTo(objects);
+}
+
+void WriteTransaction::NewRecords::add(ObjectStore& objects, const QString& collection, ObjectId id,
+                                       const QByteArray& bytes)
+{
+    if (collection != collection_)
+        writeTo(objects);
+    collection_ = collection;
+    records_.push_back({id, bytes});
+}
+
+void WriteTransaction::NewRecords::writeTo(ObjectStore& objects)
+{
+    if (records_.empty())
+        return;
+    objects.insertAll(collection_, records_);
+    records_.clear();
 }
 
 void WriteTransaction::keepUnknownValues(ByteWriter& writer, const SlotOffsets& layout, const QByteArray& readRecord)
@@ -42,16 +67,18 @@ void WriteTransaction::keepUnknownValues(ByteWriter& writer, const SlotOffsets& 
         writer.writeRaw(slot.offset, slot.type, original.rawValue(slot.offset, slot.type));
 }
 
-void WriteTransaction::insert(ObjectStore& objects, const Insert& step, const QHash<ObjectId, ObjectId>& storedIds)
+void WriteTransaction::insert(ObjectStore& objects, const Insert& step, const QHash<ObjectId, ObjectId>& storedIds,
+                              NewRecords& batch)
 {
     // Put again in this transaction, or already stored by an earlier one that committed
     // after this one was built: a write of that object, not another new one.
     ObjectId id = storedId(step.provisionalId, storedIds).value_or(kUnassignedId);
     if (id != kUnassignedId) {
+        batch.writeTo(objects);
         objects.put(step.collection, id, step.bytes);
     } else {
         id = objects.allocateId(step.collection);
-        objects.insert(step.collection, id, step.bytes);
+        batch.add(objects, step.collection, id, step.bytes);
     }
     assignedIds_.insert(step.provisionalId, id);
 }

@@ -108,7 +108,19 @@ private:
     // Values of properties this build does not know, from the record the object was read
     // from, so that a newer build's data survives an older build's write.
     static void keepUnknownValues(ByteWriter& writer, const SlotOffsets& layout, const QByteArray& readRecord);
-    void insert(ObjectStore& objects, const Insert& step, const QHash<ObjectId, ObjectId>& storedIds);
+    // New records of one collection that follow each other, written together: a statement
+    // run costs far more than the row it adds.
+    class NewRecords {
+    public:
+        void add(ObjectStore& objects, const QString& collection, ObjectId id, const QByteArray& bytes);
+        void writeTo(ObjectStore& objects);
+
+    private:
+        QString collection_;
+        std::vector<StoredObject> records_;
+    };
+    void insert(ObjectStore& objects, const Insert& step, const QHash<ObjectId, ObjectId>& storedIds,
+                NewRecords& batch);
     // The stored id for `id`; nothing for a stand-in of an object never stored.
     std::optional<ObjectId> storedId(ObjectId id, const QHash<ObjectId, ObjectId>& storedIds) const;
     // The same, throwing StoreError where there is nothing.

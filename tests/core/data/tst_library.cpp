@@ -532,6 +532,54 @@ private slots:
         QCOMPARE(questionTextsOf(tests->first()->getOrderedQuestions()), QStringList{"q"});
     }
 
+    // New records are written together while they follow each other; whatever else the
+    // write holds in between must still see them, in order.
+    void newObjectsMixedWithOtherStepsAreEachStoredOnce()
+    {
+        auto store = await(library().store());
+        auto test = std::make_shared<Test>(0, "mixed");
+        auto other = std::make_shared<Test>(1, "other");
+        QList<QuestionPtr> cards;
+        for (int i = 0; i < 250; ++i)
+            cards.append(card(QStringLiteral("q%1").arg(i), "a", i));
+        auto dropped = card("dropped", "a", 999);
+        auto run = recordAt(0, 5);
+
+        auto transaction = std::make_shared<WriteTransaction>(*store);
+        transaction->put(test);
+        for (const QuestionPtr& question : cards.first(120))
+            transaction->put(question);
+        transaction->put(other); // another collection in the middle of a run of cards
+        transaction->put(dropped);
+        transaction->remove<Question>(dropped->id()); // written by this transaction, then removed
+        for (const QuestionPtr& question : cards.sliced(120))
+            transaction->put(question);
+        cards[3]->setQuestion("q3 changed");
+        transaction->put(cards[3]); // new in this transaction, put again
+        test->questions().addAll(cards);
+        test->questions().save(*transaction);
+        transaction->put(run);
+        run->test().setValue(test);
+        run->test().save(*transaction);
+        QVERIFY(awaitResult(store->commit(transaction).then([] { return true; })));
+        store.reset();
+
+        reopen();
+        const auto tests = await(library().getAllTests());
+        QVERIFY(tests && tests->size() == 2);
+        QCOMPARE(tests->at(0)->title(), "mixed");
+        QCOMPARE(tests->at(1)->title(), "other");
+        QStringList expected;
+        for (int i = 0; i < 250; ++i)
+            expected << (i == 3 ? QStringLiteral("q3 changed") : QStringLiteral("q%1").arg(i));
+        QCOMPARE(questionTextsOf(tests->at(0)->getOrderedQuestions()), expected);
+        expected.sort();
+        QCOMPARE(storedQuestionTexts(), expected);
+        const auto runs = await(library().getAllRecords(tests->at(0)));
+        QVERIFY(runs && runs->size() == 1);
+        QCOMPARE(runs->first()->id(), run->id());
+    }
+
     void aFileThatIsNotAStoreIsNeverTouched_data()
     {
         QTest::addColumn<QByteArray>("content");
