@@ -110,15 +110,19 @@ private:
 
     // Copies the characters of a quoted field up to its next quote or line break in one go
     // (a field is not grown a character at a time), or else the one line break, counted.
+    // Most fields are a single run: made at their size, as appending would round it up to
+    // leave room for more, which for a file of many rows costs as much memory again.
     void appendPlainRun(QString& field)
     {
         const qsizetype start = pos_;
         while (pos_ < text_.size() && text_[pos_] != kQuote && !isLineBreak(text_[pos_]))
             ++pos_;
-        if (pos_ > start)
-            field.append(text_.sliced(start, pos_ - start));
-        else
+        if (pos_ == start)
             appendCounting(field);
+        else if (field.isEmpty())
+            field = text_.sliced(start, pos_ - start).toString();
+        else
+            field.append(text_.sliced(start, pos_ - start));
     }
 
     // Copies one character of a quoted field, counting the line breaks it holds.
