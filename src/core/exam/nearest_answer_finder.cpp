@@ -675,33 +675,34 @@ inline NearestAnswerFinder::Table::Row NearestAnswerFinder::Table::fillRow(const
     qsizetype column = std::max(from, limits.first);
     makeRoom(limits.last - column + 1);
     const qsizetype base = cells - column;
-    Cost* const costs = cost.get() + base;
-    Step* const steps = step.get() + base;
-    const Cost* const costsAbove = cost.get() + above.base;
-    const Cost* const costsBegin = cost.get() + begin.base;
+    // A row's column c lies at its base + c. The bases are added to indices, never to the
+    // pointers: a row that starts far right has a base below zero, and a pointer taken there
+    // would point before the table.
+    Cost* const costs = cost.get();
+    Step* const steps = step.get();
     qsizetype firstReached = kNoColumn, lastReached = -1;
     Cost left = kUnreached;
     // The cell above the one before is the diagonal way in; it is read once, as the one above.
-    Cost aboveLeft = column > 0 && above.reaches(column - 1) ? costsAbove[column - 1] : kUnreached;
+    Cost aboveLeft = column > 0 && above.reaches(column - 1) ? costs[above.base + column - 1] : kUnreached;
     for (; column <= to; ++column) {
         Cost best = kUnreached;
         Step how = Step::start;
         if (passedOver && begin.reaches(column))
-            best = costsBegin[column], how = Step::skip;
+            best = costs[begin.base + column], how = Step::skip;
         if (aboveLeft != kUnreached) {
             const bool same = key == input[std::size_t(column - 1)].key;
             const Cost through = aboveLeft + (same ? -1 : kDifference);
             if (through <= best)
                 best = through, how = same ? Step::same : Step::changed;
         }
-        const Cost aboveHere = above.reaches(column) ? costsAbove[column] : kUnreached;
+        const Cost aboveHere = above.reaches(column) ? costs[above.base + column] : kUnreached;
         if (aboveHere + kDifference <= best)
             best = aboveHere + kDifference, how = Step::missing;
         if (left + kDifference <= best)
             best = left + kDifference, how = Step::added;
         best = kept(best, limits, column);
-        costs[column] = best;
-        steps[column] = how;
+        costs[base + column] = best;
+        steps[base + column] = how;
         if (best != kUnreached) {
             firstReached = std::min(firstReached, column);
             lastReached = column;
@@ -711,8 +712,8 @@ inline NearestAnswerFinder::Table::Row NearestAnswerFinder::Table::fillRow(const
     }
     for (; column <= limits.last && left != kUnreached; ++column) {
         left = kept(left + kDifference, limits, column);
-        costs[column] = left;
-        steps[column] = Step::added;
+        costs[base + column] = left;
+        steps[base + column] = Step::added;
         lastReached = left != kUnreached ? column : lastReached;
     }
     const Row written{base, firstReached, lastReached};
