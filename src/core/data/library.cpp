@@ -551,13 +551,27 @@ QFuture<std::optional<QHash<ObjectId, LinkPairCount>>> Library::getAnswerCounts(
 
 QFuture<std::optional<QList<RecordPtr>>> Library::getAllRecords(TestPtr test)
 {
+    // The records are read on the worker and made into runs here, where they are used.
+    struct Read {
+        std::shared_ptr<Store> store;
+        Store::PackedRecords records;
+    };
     const LinkAddress link{QStringLiteral("Test"), QStringLiteral("Record"), QStringLiteral("records")};
-    return read<QList<RecordPtr>>([link, owner = test->id()](Store& store, ObjectStore& objects) {
-        QList<RecordPtr> records = store.materializeLinked<Record>(objects, link, owner);
-        std::sort(records.begin(), records.end(),
-                  [](const RecordPtr& a, const RecordPtr& b) { return a->time() > b->time(); });
-        return records;
-    });
+    return read<Read>([link, owner = test->id()](Store& store, ObjectStore& objects) {
+               return Read{store.shared_from_this(), Store::readLinkedRecords(objects, link, owner)};
+           })
+        .then(&context_, [](const std::optional<Read>& read) -> std::optional<QList<RecordPtr>> {
+            if (!read)
+                return std::nullopt;
+            try {
+                QList<RecordPtr> records = read->store->materializePacked<Record>(read->records);
+                std::sort(records.begin(), records.end(),
+                          [](const RecordPtr& a, const RecordPtr& b) { return a->time() > b->time(); });
+                return records;
+            } catch (const StoreError&) {
+                return std::nullopt;
+            }
+        });
 }
 
 QFuture<bool> Library::upsertRecord(RecordPtr record, TestPtr test)

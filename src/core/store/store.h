@@ -99,6 +99,45 @@ public:
         return result;
     }
 
+    // The records of the objects linked to the owner, read on the worker and packed side by
+    // side, for `materializePacked` on the thread that will use the objects. Objects made on
+    // the worker would reach the caller's core through the cache one by one, which for
+    // thousands costs more than making them where they are used.
+    struct PackedRecords {
+        std::vector<ObjectId> ids;
+        std::vector<qsizetype> ends; // of each record in `bytes`
+        QByteArray bytes;
+    };
+    static PackedRecords readLinkedRecords(ObjectStore& objects, const LinkAddress& link, ObjectId ownerId)
+    {
+        PackedRecords packed;
+        objects.forEachLinked(link, ownerId, [&](ObjectId id, QByteArrayView record) {
+            packed.ids.push_back(id);
+            packed.bytes.append(record);
+            packed.ends.push_back(packed.bytes.size());
+        });
+        return packed;
+    }
+
+    // New objects from packed records, with their links attached to this store; on any thread.
+    // Throws StoreError when a record does not fit the layout.
+    template <typename T>
+    QList<std::shared_ptr<T>> materializePacked(const PackedRecords& packed)
+    {
+        const CollectionSchema<T>& schema = schemaOf<T>();
+        const SlotOffsets& layout = slotOffsets(schema.description.name);
+        const StoreCollection attachedTo = collection<T>();
+        QList<std::shared_ptr<T>> result;
+        result.reserve(qsizetype(packed.ids.size()));
+        qsizetype start = 0;
+        for (std::size_t i = 0; i < packed.ids.size(); ++i) {
+            const QByteArrayView record = QByteArrayView(packed.bytes).sliced(start, packed.ends[i] - start);
+            result.append(materialize(schema, packed.ids[i], record, layout, attachedTo));
+            start = packed.ends[i];
+        }
+        return result;
+    }
+
     // The objects linked to the owner, in the link's order, as `materializeLinked` gives them,
     // except that those whose id is in `held` are left null: the caller already holds them as
     // they were written, so their records are not decoded again.

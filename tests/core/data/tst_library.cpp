@@ -9,6 +9,8 @@
 #include "store/store.h"
 #include "store/write_transaction.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -187,6 +189,24 @@ private slots:
         QCOMPARE(microsecondsSinceEpoch(records->at(0)->time()), 300);
         QCOMPARE(microsecondsSinceEpoch(records->at(2)->time()), 100);
         QCOMPARE(await(library().getAllRecords(std::make_shared<Test>(0, "never stored")))->size(), 0);
+    }
+
+    // Runs are made into objects on the caller's thread: a damaged one fails the read there,
+    // as it failed it on the store's thread.
+    void aDamagedRunFailsTheReadOfTheRuns()
+    {
+        const TestPtr test = storedTest("runs");
+        QVERIFY(await(library().upsertRecord(recordAt(0, 1), test)));
+        QVERIFY(await(library().upsertRecord(recordAt(1, 2), test)));
+        QVERIFY(await(library().getAllRecords(test)).value_or(QList<RecordPtr>()).size() == 2);
+        library_.reset();
+        {
+            SQLite::Database file(QDir(documents()).filePath(Store::fileName("default")).toStdString(),
+                                  SQLite::OPEN_READWRITE);
+            QCOMPARE(file.exec("UPDATE \"Record\" SET data = x'00' WHERE id = (SELECT min(id) FROM \"Record\")"), 1);
+        }
+        reopen();
+        QVERIFY(!await(library().getAllRecords(test)));
     }
 
     void mostMissedCardsAreCountedOverTheTestsRunsOnly()
