@@ -551,20 +551,23 @@ QFuture<std::optional<QHash<ObjectId, LinkPairCount>>> Library::getAnswerCounts(
 
 QFuture<std::optional<QList<RecordPtr>>> Library::getAllRecords(TestPtr test)
 {
-    // The records are read on the worker and made into runs here, where they are used.
+    // The records are read on the worker and made into runs here, where they are used. The
+    // result names its store weakly: it may be let go on the worker, which must never be the one
+    // to end the store it runs.
     struct Read {
-        std::shared_ptr<Store> store;
+        std::weak_ptr<Store> store;
         Store::PackedRecords records;
     };
     const LinkAddress link{QStringLiteral("Test"), QStringLiteral("Record"), QStringLiteral("records")};
     return read<Read>([link, owner = test->id()](Store& store, ObjectStore& objects) {
-               return Read{store.shared_from_this(), Store::readLinkedRecords(objects, link, owner)};
+               return Read{store.weak_from_this(), Store::readLinkedRecords(objects, link, owner)};
            })
         .then(&context_, [](const std::optional<Read>& read) -> std::optional<QList<RecordPtr>> {
-            if (!read)
+            const std::shared_ptr<Store> store = read ? read->store.lock() : nullptr;
+            if (!store)
                 return std::nullopt;
             try {
-                QList<RecordPtr> records = read->store->materializePacked<Record>(read->records);
+                QList<RecordPtr> records = store->materializePacked<Record>(read->records);
                 std::sort(records.begin(), records.end(),
                           [](const RecordPtr& a, const RecordPtr& b) { return a->time() > b->time(); });
                 return records;
