@@ -272,22 +272,44 @@ QFuture<bool> Library::deleteTest(TestPtr test)
 
 QFuture<bool> Library::upsertQuestions(QList<QuestionPtr> questions, TestPtr test)
 {
-    // Each card is copied as it is written: once the write has committed, the copies are the
-    // stored cards, and the set is rebuilt from them rather than from their records again.
-    // The result is the write's: once it has committed, a failed read of the set afterwards
-    // is only a failed read.
-    auto written = std::make_shared<QList<WrittenCard>>();
-    return commit([questions, test, written](WriteTransaction& transaction) {
-               written->reserve(questions.size());
+    // The cards are written, linked to the test, and the test's set read back, all in one
+    // write: the set holds exactly the stored cards the moment the write has committed, with
+    // no second trip to the store and no pending changes to settle. Each card is copied as it
+    // is written, and the copies become the set's cards rather than their records decoded
+    // again. The result is the write's: when the read inside it fails, the set is left to
+    // read itself again when next used.
+    auto reread = std::make_shared<std::optional<QList<QuestionPtr>>>();
+    return commit([questions, test, reread](WriteTransaction& transaction) {
+               // Put but perhaps not yet committed: then the worker learns its stored id.
+               if (!test->questions().isAttached())
+                   throw StoreError("Cannot save a link whose owner has not been stored yet.");
+               HeldCards copies;
+               copies.reserve(std::size_t(questions.size()));
+               std::vector<ObjectId> linked;
+               linked.reserve(std::size_t(questions.size()));
                for (const QuestionPtr& question : questions) {
                    transaction.put(question);
-                   written->append({question, question->workingCopy()});
+                   copies.emplace_back(question->id(), question->workingCopy());
+                   linked.push_back(question->id());
                }
-               test->questions().addAll(questions);
-               test->questions().save(transaction);
+               test->questions().save(transaction); // any change of the set made elsewhere
+               // Read before the cards are linked: for a new test there is then nothing to read.
+               const LinkAddress link = test->questions().address();
+               transaction.runOnWorker([store = &transaction.store(), link, owner = test->id(),
+                                        copies = std::move(copies),
+                                        reread](ObjectStore& objects, const std::function<ObjectId(ObjectId)>& storedId) {
+                   *reread = setWithAdded(*store, objects, link, storedId(owner), storedCopies(copies, storedId));
+               });
+               transaction.writeLinkChanges({link, test->id(), std::move(linked), {}, false});
            })
-        .then(&context_, [this, test, written] { return reloadQuestions(test, storedCopies(*written)); })
-        .unwrap()
+        .then(&context_,
+              [test, reread] {
+                  if (*reread)
+                      test->questions().replaceLoaded(std::move(**reread));
+                  else
+                      test->questions().markUnloaded();
+                  return true;
+              })
         .onCanceled(&context_, [] { return false; })
         .onFailed(&context_, [] {
             reportFailure(describe(std::current_exception()));
@@ -295,31 +317,60 @@ QFuture<bool> Library::upsertQuestions(QList<QuestionPtr> questions, TestPtr tes
         });
 }
 
-Library::HeldCards Library::storedCopies(const QList<WrittenCard>& written)
+Library::HeldCards Library::storedCopies(const HeldCards& copies, const std::function<ObjectId(ObjectId)>& storedId)
 {
-    // A new card was given its id when the write committed; its copy takes the same.
-    HeldCards copies;
-    copies.reserve(std::size_t(written.size()));
-    for (const WrittenCard& card : written) {
-        card.copy->setId(card.original->id());
-        copies.emplace_back(card.copy->id(), card.copy);
+    // A new card is given its id inside the write; its copy takes the same.
+    HeldCards stored;
+    stored.reserve(copies.size());
+    for (const auto& [id, copy] : copies) {
+        copy->setId(storedId(id));
+        stored.emplace_back(copy->id(), copy);
     }
-    return copies;
+    return stored;
 }
 
-QFuture<bool> Library::reloadQuestions(TestPtr test, HeldCards written)
+std::optional<QList<QuestionPtr>> Library::setWithAdded(Store& store, ObjectStore& objects, const LinkAddress& link,
+                                                        ObjectId owner, HeldCards added)
 {
-    // Read the set back so that it holds exactly the stored cards, as new objects; cards
-    // written just now are taken from their copies instead of being decoded again. The copies
-    // are put in place on the store's worker too: after an import of many cards that is most
-    // of the work. When the read fails the set is left unloaded and reads itself again when
-    // next used.
+    std::stable_sort(added.begin(), added.end(), byId);
+    try {
+        return withAdded(store, linkedCards(store, objects, link, owner, added), added);
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
+}
+
+QList<QuestionPtr> Library::withAdded(Store& store, const QList<QuestionPtr>& before, const HeldCards& added)
+{
+    // Both are in the order of their ids, as the set is. An added card that was in the set
+    // already is there as its copy; one added twice is taken once.
+    QList<QuestionPtr> cards;
+    cards.reserve(before.size() + qsizetype(added.size()));
+    const StoreCollection attachedTo = store.collection<Question>();
+    auto old = before.cbegin();
+    for (const auto& [id, card] : added) {
+        while (old != before.cend() && (*old)->id() < id)
+            cards.append(*old++);
+        const bool inSet = old != before.cend() && (*old)->id() == id;
+        if (inSet || (!cards.isEmpty() && cards.last()->id() == id))
+            continue;
+        questionCollection().attach(attachedTo, id, *card);
+        cards.append(card);
+    }
+    while (old != before.cend())
+        cards.append(*old++);
+    return cards;
+}
+
+QFuture<bool> Library::reloadQuestions(TestPtr test)
+{
+    // Read the set back so that it holds exactly the stored cards, as new objects. When the
+    // read fails the set is left unloaded and reads itself again when next used.
     if (!store_ || !isStoredId(test->id()))
         return QtFuture::makeReadyFuture(true);
     return store_
-        ->read([store = store_.get(), link = test->questions().address(), owner = test->id(),
-                written = std::move(written)](ObjectStore& objects) {
-            return linkedCards(*store, objects, link, owner, written);
+        ->read([store = store_.get(), link = test->questions().address(), owner = test->id()](ObjectStore& objects) {
+            return store->materializeLinked<Question>(objects, link, owner);
         })
         .then(&context_,
               [test](QList<QuestionPtr> cards) {
@@ -334,11 +385,13 @@ QFuture<bool> Library::reloadQuestions(TestPtr test, HeldCards written)
 }
 
 // On the store's worker: the cards linked to the owner in the link's order, decoded except
-// those in `written`, which are taken as they are and attached to the store. After an import
-// every card may be one just written: then no record is read at all.
+// those in `written`, which are taken as they are and attached to the store. When every card
+// linked is one just written, no record is read at all.
 QList<QuestionPtr> Library::linkedCards(Store& store, ObjectStore& objects, const LinkAddress& link, ObjectId owner,
                                         const HeldCards& written)
 {
+    if (written.empty())
+        return store.materializeLinked<Question>(objects, link, owner);
     if (!std::is_sorted(written.begin(), written.end(), byId)) {
         HeldCards sorted = written;
         std::sort(sorted.begin(), sorted.end(), byId);
@@ -442,7 +495,8 @@ QFuture<bool> Library::importCards(QList<TransferCard> cards, TestPtr test, std:
 {
     QStringList sources;
     sources.reserve(cards.size());
-    for (const TransferCard& card : cards)
+    // Read only: a plain loop would detach the list the caller still shares, copying every card.
+    for (const TransferCard& card : std::as_const(cards))
         sources.append(card.imagePath);
     const QString directory = directory_();
     // The store first: opening it makes the directory the pictures are copied into.
@@ -472,31 +526,48 @@ QFuture<bool> Library::importCards(QList<TransferCard> cards, TestPtr test, std:
 }
 
 // Only the test is put here; its cards become records on the store's worker (see
-// CardImportWrite), and the test's card set is made again once they have committed: of the
-// cards the write made, and of those stored before, read back.
+// CardImportWrite). The test's set is read inside the same write, before the cards are
+// linked, and made again of what it held and the cards the write made.
 QFuture<bool> Library::storeImported(QList<TransferCard> cards, QStringList imageNames, TestPtr test,
                                      std::shared_ptr<ImportProgress> progress)
 {
     auto written = std::make_shared<CardImportWrite::WrittenCards>();
+    auto set = std::make_shared<std::optional<QList<QuestionPtr>>>();
     return nextCardOrder(test)
         .then(&context_,
-              [this, cards, imageNames, test, progress, written](std::int64_t firstOrder) {
+              [this, cards, imageNames, test, progress, written, set](std::int64_t firstOrder) {
                   return store()
                       .then(&context_,
                             [=](std::shared_ptr<Store> store) {
                                 auto transaction = std::make_shared<WriteTransaction>(*store);
                                 if (!isStoredId(test->id()))
                                     transaction->put(test);
+                                const LinkAddress link = test->questions().address();
+                                transaction->runOnWorker(
+                                    [store = store.get(), link, owner = test->id(),
+                                     set](ObjectStore& objects, const std::function<ObjectId(ObjectId)>& storedId) {
+                                        *set = setWithAdded(*store, objects, link, storedId(owner), {});
+                                    });
                                 transaction->runOnWorker(CardImportWrite(
-                                    cards, imageNames, {test->questions().address(), test->id(), firstOrder},
+                                    cards, imageNames, {link, test->id(), firstOrder},
                                     store->slotOffsets(questionCollection().description.name), progress, written));
+                                transaction->runOnWorker([store = store.get(), set, written](ObjectStore&, const auto&) {
+                                    if (*set)
+                                        *set = withAdded(*store, **set, *written);
+                                });
                                 return store->commit(transaction);
                             })
                       .unwrap();
               })
         .unwrap()
-        .then(&context_, [this, test, written] { return reloadQuestions(test, std::move(*written)); })
-        .unwrap()
+        .then(&context_,
+              [test, set] {
+                  if (*set)
+                      test->questions().replaceLoaded(std::move(**set));
+                  else
+                      test->questions().markUnloaded();
+                  return true;
+              })
         .onCanceled(&context_,
                     [test] {
                         test->questions().discardChanges();

@@ -100,15 +100,17 @@ private:
     QFuture<std::optional<Result>> read(std::function<Result(Store&, ObjectStore&)> read);
     QFuture<void> commit(Build build);
     QFuture<bool> deleteRemovedCards(QList<QuestionPtr> removed);
-    // A card as the caller handed it to a write, and a copy of it taken at that moment.
-    struct WrittenCard {
-        QuestionPtr original;
-        QuestionPtr copy;
-    };
-    // Cards just written, by their stored ids.
+    // Cards just written, by their ids.
     using HeldCards = std::vector<std::pair<ObjectId, QuestionPtr>>;
-    static HeldCards storedCopies(const QList<WrittenCard>& written);
-    QFuture<bool> reloadQuestions(TestPtr test, HeldCards written = {});
+    // On the store's worker: copies taken as their cards were put, under the ids they were stored with.
+    static HeldCards storedCopies(const HeldCards& copies, const std::function<ObjectId(ObjectId)>& storedId);
+    // On the store's worker, inside a write and before it links `added` to the owner: the
+    // owner's set as it will be once they are linked, or nothing when it cannot be read.
+    static std::optional<QList<QuestionPtr>> setWithAdded(Store& store, ObjectStore& objects, const LinkAddress& link,
+                                                          ObjectId owner, HeldCards added);
+    // `before` with the cards of `added` it does not hold; both in the order of their ids.
+    static QList<QuestionPtr> withAdded(Store& store, const QList<QuestionPtr>& before, const HeldCards& added);
+    QFuture<bool> reloadQuestions(TestPtr test);
     static QList<QuestionPtr> linkedCards(Store& store, ObjectStore& objects, const LinkAddress& link, ObjectId owner,
                                           const HeldCards& written);
     QFuture<bool> storeImported(QList<TransferCard> cards, QStringList imageNames, TestPtr test,

@@ -19,6 +19,8 @@ class WriteTransaction : public LinkWriter {
 public:
     explicit WriteTransaction(Store& store) : store_(store) { }
 
+    Store& store() const { return store_; }
+
     // Throws StoreError when the object does not fit the record layout; the object is
     // then left as it was. A new object is inserted, never written over another; an
     // object that has its id is written over its stored record. The transaction keeps

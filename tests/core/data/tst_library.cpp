@@ -454,6 +454,38 @@ private slots:
         QCOMPARE(questionTextsOf(stored), (QStringList{"earlier", "added", shown}));
     }
 
+    // Stored cards saved again beside new ones, a new card given twice, and cards of the set
+    // not in the save: the set that the save leaves holds each stored card once, in the order
+    // of their ids, and the same as a fresh read of the store.
+    void aSaveLeavesTheSetAsTheStoreHoldsIt()
+    {
+        const TestPtr test = storedTest("t");
+        const auto first = card("first", "a", 0);
+        const auto second = card("second", "b", 1);
+        const auto untouched = card("untouched", "c", 2);
+        QVERIFY(await(library().upsertQuestions({first, second, untouched}, test)));
+
+        const auto added = card("added", "d", 3);
+        second->setAnswer("changed");
+        QVERIFY(await(library().upsertQuestions({added, second, added, first}, test)));
+
+        const auto cards = test->getOrderedQuestions();
+        QCOMPARE(questionTextsOf(cards), (QStringList{"first", "second", "untouched", "added"}));
+        QList<ObjectId> ids;
+        for (const QuestionPtr& saved : cards) {
+            ids.append(saved->id());
+            QVERIFY(saved != first && saved != second && saved != added);
+            QCOMPARE(saved->test().value()->id(), test->id());
+        }
+        QCOMPARE(ids, (QList<ObjectId>{first->id(), second->id(), untouched->id(), added->id()}));
+        QCOMPARE(cards[1]->answer(), "changed");
+
+        reopen();
+        const auto stored = (*await(library().getAllTests())).first()->getOrderedQuestions();
+        QCOMPARE(questionTextsOf(stored), questionTextsOf(cards));
+        QCOMPARE(stored[1]->answer(), "changed");
+    }
+
     void aCommittedSaveIsReportedEvenWhenTheSetCannotBeReadBack()
     {
         const TestPtr test = storedTest("t");
