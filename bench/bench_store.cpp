@@ -64,16 +64,20 @@ struct LibraryFixture {
     }
 };
 
+// Only the write is timed on both sides: closing the file and removing its folder are not.
 void upsertQuestionsStore(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        LibraryFixture fixture;
-        const TestPtr test = fixture.storedTest();
+        auto fixture = std::make_unique<LibraryFixture>();
+        const TestPtr test = fixture->storedTest();
         const QList<QuestionPtr> cards = newCards();
         state.ResumeTiming();
-        if (!await(fixture.library->upsertQuestions(cards, test)))
+        if (!await(fixture->library->upsertQuestions(cards, test)))
             state.SkipWithError("upsertQuestions failed");
+        state.PauseTiming();
+        fixture.reset();
+        state.ResumeTiming();
     }
 }
 
@@ -217,10 +221,13 @@ void upsertQuestionsSqlite(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        SqliteFixture fixture;
+        auto fixture = std::make_unique<SqliteFixture>();
         const QList<QuestionPtr> cards = newCards();
         state.ResumeTiming();
-        fixture.insertCards(cards);
+        fixture->insertCards(cards);
+        state.PauseTiming();
+        fixture.reset();
+        state.ResumeTiming();
     }
 }
 
