@@ -64,7 +64,8 @@ struct LibraryFixture {
     }
 };
 
-// Only the write is timed on both sides: closing the file and removing its folder are not.
+// Only the operation is timed on both sides: not closing the file and removing its folder after
+// a write, nor letting go of the cards read before the next read.
 void upsertQuestionsStore(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -177,10 +178,13 @@ void loadQuestionsStore(benchmark::State& state)
     await(fixture.library->upsertQuestions(newCards(), test));
     for (auto _ : state) {
         state.PauseTiming();
-        const TestPtr fresh = (*await(fixture.library->getAllTests())).first();
+        TestPtr fresh = (*await(fixture.library->getAllTests())).first();
         state.ResumeTiming();
         if (fresh->questions().size() != kCards)
             state.SkipWithError("load failed");
+        state.PauseTiming();
+        fresh.reset();
+        state.ResumeTiming();
     }
 }
 
@@ -307,6 +311,9 @@ void loadQuestionsSqlite(benchmark::State& state)
         }
         if (cards.size() != kCards)
             state.SkipWithError("wrong count");
+        state.PauseTiming();
+        cards = {};
+        state.ResumeTiming();
     }
 }
 

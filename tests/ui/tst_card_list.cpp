@@ -98,14 +98,13 @@ class TestCardList : public HomeWindowTest {
     // A card just added slides in before it can be used.
     QQuickItem* settledCard(int row)
     {
-        QQuickItem* view = nullptr;
-        QTest::qWaitFor(
+        const bool settled = QTest::qWaitFor(
             [&] {
-                view = findItem(card(row), QStringLiteral("questionEditView"));
+                QQuickItem* view = findItem(card(row), QStringLiteral("questionEditView"));
                 return view && view->x() == 0;
             },
             2000);
-        return view ? card(row) : nullptr;
+        return settled ? card(row) : nullptr;
     }
 
     void addCard()

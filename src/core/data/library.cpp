@@ -295,19 +295,16 @@ QFuture<bool> Library::upsertQuestions(QList<QuestionPtr> questions, TestPtr tes
                test->questions().save(transaction); // any change of the set made elsewhere
                // Read before the cards are linked: for a new test there is then nothing to read.
                const LinkAddress link = test->questions().address();
-               transaction.runOnWorker([store = &transaction.store(), link, owner = test->id(),
-                                        copies = std::move(copies),
-                                        reread](ObjectStore& objects, const std::function<ObjectId(ObjectId)>& storedId) {
-                   *reread = setWithAdded(*store, objects, link, storedId(owner), storedCopies(copies, storedId));
-               });
+               transaction.runOnWorker(
+                   [store = &transaction.store(), link, owner = test->id(), copies = std::move(copies),
+                    reread](ObjectStore& objects, const std::function<ObjectId(ObjectId)>& storedId) {
+                       *reread = setWithAdded(*store, objects, link, storedId(owner), storedCopies(copies, storedId));
+                   });
                transaction.writeLinkChanges({link, test->id(), std::move(linked), {}, false});
            })
         .then(&context_,
               [test, reread] {
-                  if (*reread)
-                      test->questions().replaceLoaded(std::move(**reread));
-                  else
-                      test->questions().markUnloaded();
+                  takeSet(*test, std::move(*reread));
                   return true;
               })
         .onCanceled(&context_, [] { return false; })
@@ -315,6 +312,14 @@ QFuture<bool> Library::upsertQuestions(QList<QuestionPtr> questions, TestPtr tes
             reportFailure(describe(std::current_exception()));
             return false;
         });
+}
+
+void Library::takeSet(Test& test, std::optional<QList<QuestionPtr>> read)
+{
+    if (read)
+        test.questions().replaceLoaded(std::move(*read));
+    else
+        test.questions().markUnloaded(); // it reads itself again when next used
 }
 
 Library::HeldCards Library::storedCopies(const HeldCards& copies, const std::function<ObjectId(ObjectId)>& storedId)
@@ -551,10 +556,11 @@ QFuture<bool> Library::storeImported(QList<TransferCard> cards, QStringList imag
                                 transaction->runOnWorker(CardImportWrite(
                                     cards, imageNames, {link, test->id(), firstOrder},
                                     store->slotOffsets(questionCollection().description.name), progress, written));
-                                transaction->runOnWorker([store = store.get(), set, written](ObjectStore&, const auto&) {
-                                    if (*set)
-                                        *set = withAdded(*store, **set, *written);
-                                });
+                                transaction->runOnWorker(
+                                    [store = store.get(), set, written](ObjectStore&, const auto&) {
+                                        if (*set)
+                                            *set = withAdded(*store, **set, *written);
+                                    });
                                 return store->commit(transaction);
                             })
                       .unwrap();
@@ -562,10 +568,7 @@ QFuture<bool> Library::storeImported(QList<TransferCard> cards, QStringList imag
         .unwrap()
         .then(&context_,
               [test, set] {
-                  if (*set)
-                      test->questions().replaceLoaded(std::move(**set));
-                  else
-                      test->questions().markUnloaded();
+                  takeSet(*test, std::move(*set));
                   return true;
               })
         .onCanceled(&context_,

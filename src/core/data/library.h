@@ -108,6 +108,8 @@ private:
     // owner's set as it will be once they are linked, or nothing when it cannot be read.
     static std::optional<QList<QuestionPtr>> setWithAdded(Store& store, ObjectStore& objects, const LinkAddress& link,
                                                           ObjectId owner, HeldCards added);
+    // The test's set as a write read it, or, when it could not be read, to be read again.
+    static void takeSet(Test& test, std::optional<QList<QuestionPtr>> read);
     // `before` with the cards of `added` it does not hold; both in the order of their ids.
     static QList<QuestionPtr> withAdded(Store& store, const QList<QuestionPtr>& before, const HeldCards& added);
     QFuture<bool> reloadQuestions(TestPtr test);

@@ -39,18 +39,20 @@ struct LinkDescription {
     QString target;
     bool single = false;
     // For a reverse link: the name of the forward link in the target collection.
-    QString backlinkOf;
+    QString backlinkOf = {};
 };
 
 // How a collection looks in the store. Property ids are the positions in `properties`,
-// which are sorted by name.
+// which are sorted by name. Names are given as literals (QStringLiteral): every object read
+// copies its collection's name into its links, and a literal is copied without touching a
+// count shared by all of them.
 struct CollectionDescription {
     QString name;
     std::int64_t id;
     QString idName = QStringLiteral("id");
-    std::vector<PropertyDescription> properties;
-    std::vector<IndexDescription> indexes;
-    std::vector<LinkDescription> links;
+    std::vector<PropertyDescription> properties = {};
+    std::vector<IndexDescription> indexes = {};
+    std::vector<LinkDescription> links = {};
     QString version = QStringLiteral("3.1.0+1");
 
     const LinkDescription* link(const QString& linkName) const;

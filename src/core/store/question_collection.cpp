@@ -16,7 +16,7 @@ std::int64_t longOrZero(std::int64_t value)
 CollectionDescription description()
 {
     return {
-        .name = "Question",
+        .name = QStringLiteral("Question"),
         .id = -6819722535046815095,
         .properties = {{"allowedMistakes", PropertyType::longInteger},
                        {"answer", PropertyType::string},
@@ -24,7 +24,10 @@ CollectionDescription description()
                        {"images", PropertyType::stringList},
                        {"order", PropertyType::longInteger},
                        {"question", PropertyType::string}},
-        .links = {{.name = "test", .id = -4427998529224809548, .target = "Test", .single = true}},
+        .links = {{.name = QStringLiteral("test"),
+                   .id = -4427998529224809548,
+                   .target = QStringLiteral("Test"),
+                   .single = true}},
     };
 }
 

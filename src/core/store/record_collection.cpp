@@ -17,12 +17,19 @@ Instant timeOrEpoch(const ByteReader& reader, int offset)
 CollectionDescription description()
 {
     return {
-        .name = "Record",
+        .name = QStringLiteral("Record"),
         .id = -5560585825827271694,
         .properties = {{"testMode", PropertyType::longInteger}, {"time", PropertyType::dateTime}},
-        .links = {{.name = "test", .id = 2239523053908241963, .target = "Test", .single = true},
-                  {.name = "correctQuestions", .id = -5384535177894071325, .target = "Question"},
-                  {.name = "incorrectQuestions", .id = 5700770298333593106, .target = "Question"}},
+        .links = {{.name = QStringLiteral("test"),
+                   .id = 2239523053908241963,
+                   .target = QStringLiteral("Test"),
+                   .single = true},
+                  {.name = QStringLiteral("correctQuestions"),
+                   .id = -5384535177894071325,
+                   .target = QStringLiteral("Question")},
+                  {.name = QStringLiteral("incorrectQuestions"),
+                   .id = 5700770298333593106,
+                   .target = QStringLiteral("Question")}},
     };
 }
 

@@ -43,7 +43,11 @@ inline const CollectionSchema<Record>& schemaOf<Record>()
 //
 // Create, open, use and destroy it on one thread (the UI thread). Results of `read`
 // and `commit` come back on that thread.
-class Store : public LinkBackend, public std::enable_shared_from_this<Store> {
+//
+// Aligned to a cache line: every object read holds a weak reference to the store, so its
+// reference counts change once for each of thousands of cards; on a line of their own they
+// are never slowed by a neighbour that another thread writes.
+class alignas(64) Store : public LinkBackend, public std::enable_shared_from_this<Store> {
 public:
     // Throws StoreError when the instance is already open in this process.
     Store(const QString& directory, const QString& instanceName);

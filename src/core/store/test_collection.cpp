@@ -14,7 +14,7 @@ enum Property { allowError, flipTerms, hashCode, ignoreKana, ignoreWidth, lastTe
 CollectionDescription description()
 {
     return {
-        .name = "Test",
+        .name = QStringLiteral("Test"),
         .id = -5479267249076327074,
         .properties = {{"allowError", PropertyType::boolean},
                        {"flipTerms", PropertyType::boolean},
@@ -24,9 +24,15 @@ CollectionDescription description()
                        {"lastTestDate", PropertyType::dateTime},
                        {"order", PropertyType::longInteger},
                        {"title", PropertyType::string}},
-        .indexes = {{.name = "lastTestDate", .id = 8519310673598575799, .property = "lastTestDate"}},
-        .links = {{.name = "questions", .id = 7337840743230316860, .target = "Question", .backlinkOf = "test"},
-                  {.name = "records", .id = 2446410030340982192, .target = "Record", .backlinkOf = "test"}},
+        .indexes = {{.name = QStringLiteral("lastTestDate"), .id = 8519310673598575799, .property = "lastTestDate"}},
+        .links = {{.name = QStringLiteral("questions"),
+                   .id = 7337840743230316860,
+                   .target = QStringLiteral("Question"),
+                   .backlinkOf = QStringLiteral("test")},
+                  {.name = QStringLiteral("records"),
+                   .id = 2446410030340982192,
+                   .target = QStringLiteral("Record"),
+                   .backlinkOf = QStringLiteral("test")}},
     };
 }
 

@@ -22,7 +22,6 @@ using namespace rembrix::testing;
 
 namespace {
 
-
 QuestionPtr card(const QString& question, const QString& answer, std::int64_t order, QStringList images = {})
 {
     return std::make_shared<Question>(answer, images, order, question);

@@ -42,7 +42,7 @@ class EndToEndTest : public QObject {
     QQuickItem* waitFor(const QString& objectName)
     {
         QQuickItem* item = nullptr;
-        QTest::qWaitFor(
+        const bool found = QTest::qWaitFor(
             [&] {
                 QQuickItem* top = app_->currentPage();
                 item = top ? findItem(top, objectName) : nullptr;
@@ -51,7 +51,7 @@ class EndToEndTest : public QObject {
                 return item != nullptr;
             },
             10000);
-        return item;
+        return found ? item : nullptr;
     }
 
     void clickOn(const QString& objectName)
