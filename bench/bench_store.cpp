@@ -65,18 +65,22 @@ struct LibraryFixture {
 };
 
 // Only the operation is timed on both sides: not closing the file and removing its folder after
-// a write, nor letting go of the cards read before the next read.
+// a write, nor letting go of the cards written or read. The cards given to a write, and for the
+// store the test with its set, go with the rest of the iteration's data: at the end of the loop's
+// body they would go while the clock runs.
 void upsertQuestionsStore(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         auto fixture = std::make_unique<LibraryFixture>();
-        const TestPtr test = fixture->storedTest();
-        const QList<QuestionPtr> cards = newCards();
+        TestPtr test = fixture->storedTest();
+        QList<QuestionPtr> cards = newCards();
         state.ResumeTiming();
         if (!await(fixture->library->upsertQuestions(cards, test)))
             state.SkipWithError("upsertQuestions failed");
         state.PauseTiming();
+        test.reset();
+        cards = {};
         fixture.reset();
         state.ResumeTiming();
     }
@@ -226,10 +230,11 @@ void upsertQuestionsSqlite(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto fixture = std::make_unique<SqliteFixture>();
-        const QList<QuestionPtr> cards = newCards();
+        QList<QuestionPtr> cards = newCards();
         state.ResumeTiming();
         fixture->insertCards(cards);
         state.PauseTiming();
+        cards = {};
         fixture.reset();
         state.ResumeTiming();
     }

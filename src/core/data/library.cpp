@@ -390,18 +390,13 @@ QFuture<bool> Library::reloadQuestions(TestPtr test)
 }
 
 // On the store's worker: the cards linked to the owner in the link's order, decoded except
-// those in `written`, which are taken as they are and attached to the store. When every card
+// those in `written` (sorted by id), which are taken as they are and attached to the store. When every card
 // linked is one just written, no record is read at all.
 QList<QuestionPtr> Library::linkedCards(Store& store, ObjectStore& objects, const LinkAddress& link, ObjectId owner,
                                         const HeldCards& written)
 {
     if (written.empty())
         return store.materializeLinked<Question>(objects, link, owner);
-    if (!std::is_sorted(written.begin(), written.end(), byId)) {
-        HeldCards sorted = written;
-        std::sort(sorted.begin(), sorted.end(), byId);
-        return linkedCards(store, objects, link, owner, sorted);
-    }
     std::vector<std::pair<ObjectId, QuestionPtr>> linked;
     if (!takeAllHeld(objects.linkedIds(link, owner), written, linked)) {
         QSet<ObjectId> held;
@@ -463,7 +458,8 @@ QFuture<Library::CardSaveResult> Library::saveCards(QList<QuestionPtr> cards, Te
         .then(&context_,
               [this, test, removed = edit.deletedCards()](bool written) {
                   if (!written) {
-                      // The cards that were to be added must not look stored, nor be written later.
+                      // Whatever the set was to gain or lose besides the cards must not look
+                      // stored, nor be written later; the set reads itself again when next used.
                       test->questions().discardChanges();
                       return QtFuture::makeReadyFuture(CardSave::notWritten);
                   }

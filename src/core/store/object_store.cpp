@@ -54,6 +54,12 @@ const Value& entryOf(const QHash<QString, Value>& entries, const QString& collec
     return *it;
 }
 
+// Each connection takes the first 2 MiB of its page cache as one block when it first reads.
+// Pages taken one by one would lie between the objects made from them, and once those go,
+// the heap is left in pieces that make every later read slower. Set before main: SQLite
+// takes it only before its first use, and must not be in use meanwhile on another thread.
+[[maybe_unused]] const bool kPageCacheInOneBlock = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, -2048) == SQLITE_OK;
+
 } // namespace
 
 ObjectStore::ObjectStore(const QString& path, const std::vector<CollectionDescription>& collections, Access access)
@@ -97,6 +103,11 @@ ObjectStore::~ObjectStore()
 void ObjectStore::configure(Access access)
 {
     db_->setBusyTimeout(5000);
+    // First, so that the block above is sized by it: the runs of one test lie spread over
+    // the whole file, and with SQLite's default cache of 2 MiB, reading them again reads most
+    // pages from the file again. Pages are cached only once read, so a small library costs
+    // no more than the block.
+    db_->exec("PRAGMA cache_size=-16384");
     if (access == Access::readWrite)
         requireOwnOrEmptyFile();
     else
@@ -111,10 +122,6 @@ void ObjectStore::configure(Access access)
         sqlite3_wal_hook(db_->getHandle(), &ObjectStore::noteLogSize, this);
     }
     db_->exec("PRAGMA foreign_keys=OFF");
-    // The runs of one test lie spread over the whole file; with SQLite's default cache of
-    // 2 MiB, reading them again reads most pages from the file again. Pages are cached only
-    // once read, so a small library costs no more than before.
-    db_->exec("PRAGMA cache_size=-16384");
 }
 
 void ObjectStore::requireOwnOrEmptyFile()

@@ -83,13 +83,15 @@ QFuture<void> Store::commit(std::shared_ptr<WriteTransaction> transaction)
     QFuture<void> committed = executor_
                                   .run([this, transaction] {
                                       ObjectStore& writer = openWriter();
+                                      joinStoredIds();
                                       writer.inTransaction([&] { transaction->applyTo(writer, storedIds_); });
-                                      storedIds_.insert(transaction->assignedIds());
+                                      unjoinedIds_.push_back(transaction->assignedIds());
                                   })
                                   .then(&context_, [transaction] { transaction->runCommittedSteps(); });
     // Once the store is quiet; a failed checkpoint is tried again after the next commit.
     executor_.runWhenQuiet(
         [this] {
+            joinStoredIds();
             try {
                 openWriter().checkpointIfLarge();
             } catch (const StoreError&) {
@@ -97,6 +99,13 @@ QFuture<void> Store::commit(std::shared_ptr<WriteTransaction> transaction)
         },
         std::chrono::milliseconds(100));
     return committed;
+}
+
+void Store::joinStoredIds()
+{
+    for (const QHash<ObjectId, ObjectId>& ids : unjoinedIds_)
+        storedIds_.insert(ids);
+    unjoinedIds_.clear();
 }
 
 const SlotOffsets& Store::slotOffsets(const QString& collection) const

@@ -207,6 +207,7 @@ private:
 
     void rememberRecord(const QString& collection, ObjectId id, QByteArrayView record);
     ObjectStore& openWriter();
+    void joinStoredIds();
     void releaseInstance();
 
     QString path_;
@@ -220,6 +221,10 @@ private:
     // The ids committed new objects were given, by their stand-ins: a write built before
     // an earlier one committed names its new objects by their stand-ins. Worker only.
     QHash<ObjectId, ObjectId> storedIds_;
+    // Those of the writes committed since, shared with their transactions rather than copied:
+    // a write of thousands of new objects reports its commit without adding them one by one
+    // first. They join storedIds_ before the next write, or once the store is quiet. Worker only.
+    std::vector<QHash<ObjectId, ObjectId>> unjoinedIds_;
     // Read on the worker and on the store's thread alike.
     mutable std::mutex readRecordsMutex_;
     QHash<QString, QHash<ObjectId, QByteArray>> readRecords_;

@@ -583,6 +583,40 @@ private slots:
         QCOMPARE(questionTextsOf(tests->first()->getOrderedQuestions()), QStringList{"q"});
     }
 
+    // A write built while an earlier one was still under way names the earlier one's new
+    // objects by their stand-ins; it must write over them, whether it commits at once or
+    // after the store has been quiet for a while.
+    void aWriteBuiltBeforeAnEarlierOneCommittedWritesOverItsObjects_data()
+    {
+        QTest::addColumn<int>("pauseMs");
+        QTest::newRow("committed at once") << 0;
+        QTest::newRow("committed after the store fell quiet") << 400;
+    }
+
+    void aWriteBuiltBeforeAnEarlierOneCommittedWritesOverItsObjects()
+    {
+        QFETCH(int, pauseMs);
+        auto store = await(library().store());
+        auto test = std::make_shared<Test>(0, "first title");
+        auto first = std::make_shared<WriteTransaction>(*store);
+        first->put(test);
+        auto second = std::make_shared<WriteTransaction>(*store);
+        test->setTitle("second title");
+        second->put(test);
+        QVERIFY(awaitResult(store->commit(first).then([] { return true; })));
+        QTest::qWait(pauseMs);
+        QVERIFY(awaitResult(store->commit(second).then([] { return true; })));
+        const ObjectId storedId = test->id();
+        store.reset();
+
+        reopen();
+        const auto tests = await(library().getAllTests());
+        QVERIFY(tests);
+        QCOMPARE(tests->size(), 1);
+        QCOMPARE(tests->first()->id(), storedId);
+        QCOMPARE(tests->first()->title(), "second title");
+    }
+
     // New records are written together while they follow each other; whatever else the
     // write holds in between must still see them, in order.
     void newObjectsMixedWithOtherStepsAreEachStoredOnce()

@@ -10,7 +10,8 @@ namespace {
 QQuickItem* waitFor(MainWindowHarness& app, const QString& objectName)
 {
     QQuickItem* item = nullptr;
-    QTest::qWaitFor([&] { return (item = app.find(objectName)) != nullptr; }, 10000);
+    if (!QTest::qWaitFor([&] { return (item = app.find(objectName)) != nullptr; }, 10000))
+        return nullptr;
     return item;
 }
 
@@ -46,7 +47,9 @@ LibraryAsShown readLibraryAsShown(MainWindowHarness& app)
         return shown;
     // The home page lists the tests, then the first test's page slides into the detail pane.
     QObject* home = app.find(QStringLiteral("homePage"))->findChild<QObject*>(QStringLiteral("homePageModel"));
-    QTest::qWaitFor([&] { return home && home->property("status").toString() == QLatin1String("Loaded"); }, 10000);
+    if (!QTest::qWaitFor([&] { return home && home->property("status").toString() == QLatin1String("Loaded"); },
+                         10000))
+        return shown;
     QTest::qWait(1500);
     for (int row = 0; QQuickItem* item = findItem(list, QStringLiteral("testRow%1").arg(row)); ++row)
         shown.titles << textOf(findItem(item, QStringLiteral("listingTitle")));
@@ -56,7 +59,9 @@ LibraryAsShown readLibraryAsShown(MainWindowHarness& app)
     click(app.find(QStringLiteral("statsButton")));
     QQuickItem* full = waitFor(app, QStringLiteral("statsColumnFull"));
     QQuickItem* lives = waitFor(app, QStringLiteral("statsColumnLives"));
-    QTest::qWaitFor([&] { return !lines(full).isEmpty() || !lines(lives).isEmpty(); }, 5000);
+    // A library without runs shows no lines at all: the wait then only runs out, and the
+    // caller compares the empty lists.
+    static_cast<void>(QTest::qWaitFor([&] { return !lines(full).isEmpty() || !lines(lives).isEmpty(); }, 5000));
     shown.fullRuns = lines(full);
     shown.livesRuns = lines(lives);
     return shown;
