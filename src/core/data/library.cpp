@@ -283,15 +283,21 @@ QFuture<bool> Library::upsertQuestions(QList<QuestionPtr> questions, TestPtr tes
                // Put but perhaps not yet committed: then the worker learns its stored id.
                if (!test->questions().isAttached())
                    throw StoreError("Cannot save a link whose owner has not been stored yet.");
-               HeldCards copies;
-               copies.reserve(std::size_t(questions.size()));
                std::vector<ObjectId> linked;
                linked.reserve(std::size_t(questions.size()));
                for (const QuestionPtr& question : questions) {
                    transaction.put(question);
-                   copies.emplace_back(question->id(), question->workingCopy());
                    linked.push_back(question->id());
                }
+               // The copies stay with the set, the records go with the transaction: made in
+               // a loop of their own, the copies lie side by side, and the records leave one
+               // free block behind rather than a hole between every two cards of the set. The
+               // copies' texts are their own for the same reason: shared, they would keep the
+               // caller's texts where they are, each between two holes once the caller's cards go.
+               HeldCards copies;
+               copies.reserve(std::size_t(questions.size()));
+               for (const QuestionPtr& question : questions)
+                   copies.emplace_back(question->id(), question->copyWithOwnTexts());
                test->questions().save(transaction); // any change of the set made elsewhere
                // Read before the cards are linked: for a new test there is then nothing to read.
                const LinkAddress link = test->questions().address();

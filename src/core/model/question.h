@@ -53,6 +53,9 @@ public:
     // attached: what an editor changes until the user saves, so that discarding the edit
     // leaves the stored card as it was.
     std::shared_ptr<Question> workingCopy() const;
+    // The same copy with texts of its own rather than shared with this card: for a copy
+    // kept long after this card is gone, whose texts should not keep this card's in place.
+    std::shared_ptr<Question> copyWithOwnTexts() const;
 
 private:
     ObjectId id_ = kUnassignedId;

@@ -366,6 +366,40 @@ private slots:
         QCOMPARE(ordered, (std::vector<QuestionPtr>{zero, one, two}));
         QCOMPARE(test.questions().size(), 3); // the set itself is unchanged
     }
+
+    // Both copies carry every value of the card; the one kept by a card set holds texts of
+    // its own, so that the original's can go with it.
+    void copiesKeepEveryValue_data()
+    {
+        QTest::addColumn<bool>("ownTexts");
+        QTest::newRow("working copy") << false;
+        QTest::newRow("copy with own texts") << true;
+    }
+
+    void copiesKeepEveryValue()
+    {
+        QFETCH(bool, ownTexts);
+        Question card("答え", {"a.png", "b.png"}, 7, "問題", QuestionExtras{.allowedMistakes = 2, .archived = true});
+        card.setId(42);
+        const QuestionPtr copy = ownTexts ? card.copyWithOwnTexts() : card.workingCopy();
+        QCOMPARE(copy->id(), 42);
+        QCOMPARE(copy->question(), "問題");
+        QCOMPARE(copy->answer(), "答え");
+        QCOMPARE(copy->images(), (QStringList{"a.png", "b.png"}));
+        QCOMPARE(copy->order(), 7);
+        QCOMPARE(copy->allowedMistakes(), 2);
+        QVERIFY(copy->archived());
+        QVERIFY(!copy->test().isAttached());
+        QCOMPARE(copy->question().constData() != card.question().constData(), ownTexts);
+        QCOMPARE(copy->answer().constData() != card.answer().constData(), ownTexts);
+        QCOMPARE(copy->images().first().constData() != card.images().first().constData(), ownTexts);
+
+        Question blank("", {}, 0, QString());
+        const QuestionPtr blankCopy = ownTexts ? blank.copyWithOwnTexts() : blank.workingCopy();
+        QVERIFY(blankCopy->question().isNull());
+        QVERIFY(blankCopy->answer().isEmpty());
+        QVERIFY(blankCopy->images().isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(ModelTest)
