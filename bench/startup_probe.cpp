@@ -184,7 +184,9 @@ int runProbe(int argc, char** argv)
     if (!window)
         return 1;
     Probe probe(*window, scene, measureIdle);
-    return QGuiApplication::exec();
+    const int exitCode = QGuiApplication::exec();
+    finishPendingCreations(engine); // as the program quits
+    return exitCode;
 }
 
 } // namespace rembrix::bench

@@ -57,5 +57,7 @@ int main(int argc, char* argv[])
         return EXIT_FAILURE;
     }
     rembrix::startMainWindow(engine);
-    return QGuiApplication::exec();
+    const int exitCode = QGuiApplication::exec();
+    rembrix::finishPendingCreations(engine);
+    return exitCode;
 }

@@ -3,6 +3,7 @@
 #include "app_state_access.h"
 #include "icon_provider.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
@@ -11,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QResource>
@@ -122,6 +124,16 @@ void startMainWindow(QQmlApplicationEngine& engine)
                {{QStringLiteral("appState"), QVariant::fromValue<QObject*>(&state)}});
     // After the window: the copy runs on its own thread and never holds up the start.
     state.backUpOncePerDay();
+}
+
+void finishPendingCreations(QQmlEngine& engine)
+{
+    QQmlIncubationController* controller = engine.incubationController();
+    if (!controller)
+        return;
+    const QDeadlineTimer deadline(std::chrono::milliseconds(500));
+    while (controller->incubatingObjectCount() > 0 && !deadline.hasExpired())
+        controller->incubateFor(5);
 }
 
 void startAlreadyRunningNotice(QQmlApplicationEngine& engine)

@@ -22,6 +22,11 @@ void prepareEngine(QQmlEngine& engine);
 // cannot be created ends the event loop with a failure.
 void startMainWindow(QQmlApplicationEngine& engine);
 
+// After the event loop has ended, before the engine goes: finishes the objects still being
+// made in the background when the window closed (a page closed while it loaded), so that the
+// engine never goes with objects half made. Bounded, so that quitting stays quick.
+void finishPendingCreations(QQmlEngine& engine);
+
 // Instead of the main window, when another copy of the program holds the library: a window
 // that says so, whose closing ends the event loop. The same words go to standard error.
 void startAlreadyRunningNotice(QQmlApplicationEngine& engine);

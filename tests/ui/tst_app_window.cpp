@@ -7,6 +7,8 @@
 
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlIncubator>
 #include <QQuickItem>
 #include <QRawFont>
 #include <QJSEngine>
@@ -156,6 +158,25 @@ private slots:
         }
         QCOMPARE(currentPage(), home);
         QCOMPARE(rootNavigator()->routeStack(), QStringList{QStringLiteral("/")});
+    }
+
+    // Quitting while a page is still being made in the background: the engine must not go
+    // with objects half made, so what is under way is finished first.
+    void quittingFinishesWhatIsStillBeingMade()
+    {
+        QQmlEngine engine;
+        QQmlIncubationController controller;
+        engine.setIncubationController(&controller);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nItem { Repeater { model: 50; Item {} } }", QUrl());
+        QQmlIncubator incubator(QQmlIncubator::Asynchronous);
+        component.create(incubator);
+        QVERIFY(incubator.isLoading());
+
+        finishPendingCreations(engine);
+        QVERIFY(incubator.isReady());
+        QCOMPARE(controller.incubatingObjectCount(), 0);
+        delete incubator.object();
     }
 };
 
