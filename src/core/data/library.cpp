@@ -396,8 +396,8 @@ QFuture<bool> Library::reloadQuestions(TestPtr test)
 }
 
 // On the store's worker: the cards linked to the owner in the link's order, decoded except
-// those in `written` (sorted by id), which are taken as they are and attached to the store. When every card
-// linked is one just written, no record is read at all.
+// those in `written` (sorted by id), which are taken as they are and attached to the store.
+// When every card linked is one just written, no record is read at all.
 QList<QuestionPtr> Library::linkedCards(Store& store, ObjectStore& objects, const LinkAddress& link, ObjectId owner,
                                         const HeldCards& written)
 {

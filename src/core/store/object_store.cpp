@@ -58,7 +58,8 @@ const Value& entryOf(const QHash<QString, Value>& entries, const QString& collec
 // Pages taken one by one would lie between the objects made from them, and once those go,
 // the heap is left in pieces that make every later read slower. Set before main: SQLite
 // takes it only before its first use, and must not be in use meanwhile on another thread.
-[[maybe_unused]] const bool kPageCacheInOneBlock = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, -2048) == SQLITE_OK;
+[[maybe_unused]] const bool kPageCacheInOneBlock
+    = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, -2048) == SQLITE_OK;
 
 } // namespace
 

@@ -47,8 +47,7 @@ LibraryAsShown readLibraryAsShown(MainWindowHarness& app)
         return shown;
     // The home page lists the tests, then the first test's page slides into the detail pane.
     QObject* home = app.find(QStringLiteral("homePage"))->findChild<QObject*>(QStringLiteral("homePageModel"));
-    if (!QTest::qWaitFor([&] { return home && home->property("status").toString() == QLatin1String("Loaded"); },
-                         10000))
+    if (!QTest::qWaitFor([&] { return home && home->property("status").toString() == QLatin1String("Loaded"); }, 10000))
         return shown;
     QTest::qWait(1500);
     for (int row = 0; QQuickItem* item = findItem(list, QStringLiteral("testRow%1").arg(row)); ++row)
