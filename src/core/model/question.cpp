@@ -27,14 +27,13 @@ QString ownCopy(const QString& text)
 
 std::shared_ptr<Question> Question::copyWithOwnTexts() const
 {
-    QStringList images;
-    if (!images_.isEmpty()) // reserving nothing would still allocate, for every card without images
-        images.reserve(images_.size());
-    for (const QString& image : images_)
-        images.append(ownCopy(image));
-    auto copy = std::make_shared<Question>(ownCopy(answer_), std::move(images), order_, ownCopy(question_),
-                                           QuestionExtras{allowedMistakes_, archived_});
-    copy->setId(id_);
+    auto copy = workingCopy();
+    copy->setQuestion(ownCopy(question_));
+    copy->setAnswer(ownCopy(answer_));
+    if (!images_.isEmpty()) { // a list changed in place is first made its own, even an empty one
+        for (QString& image : copy->images())
+            image = ownCopy(image);
+    }
     return copy;
 }
 
