@@ -12,6 +12,7 @@
 #include "../tests/core/support/await.h"
 
 #include "data/backups.h"
+#include "data/image_files.h"
 #include "data/library.h"
 #include "store/store.h"
 #include "transfer/card_file_importer.h"
@@ -235,7 +236,7 @@ void backupKeeper(benchmark::State& state)
 {
     const QString documents = largeLibrary().documents.path();
     Backups backups(documents, QStringLiteral("default"));
-    if (!Backups::isImageName(QStringLiteral("00000000-0000-1000-8000-000000000000")))
+    if (!ImageFiles::isImageName(QStringLiteral("00000000-0000-1000-8000-000000000000")))
         state.SkipWithError("the pictures are not named as the program names them");
     for (auto _ : state) {
         state.PauseTiming();

@@ -142,15 +142,27 @@ QFuture<bool> AppState::addTest(TestPtr test)
     });
 }
 
-QFuture<void> AppState::backUpFirst()
+QFuture<void> AppState::backUpFirst(BackupReason reason, const QString& subject)
 {
-    return backups_.backUp().then(this, [this](std::optional<TransferFailure> failure) { reportBackup(failure); });
+    return backups_.backUp(reason, subject).then(this, [this](std::optional<TransferFailure> failure) {
+        reportBackup(failure);
+    });
 }
 
-QFuture<void> AppState::backUpOncePerDay()
+QFuture<void> AppState::startUpkeep()
 {
-    return backups_.backUpOncePerDay().then(this,
-                                            [this](std::optional<TransferFailure> failure) { reportBackup(failure); });
+    // Once the store is open: at the very first start it is still being made, and a copy taken
+    // meanwhile would find no data, or half of a new file.
+    return library_.store()
+        .then(this,
+              [this](const std::shared_ptr<Store>&) {
+                  backups_.backUpOncePerDay().then(
+                      this, [this](std::optional<TransferFailure> failure) { reportBackup(failure); });
+                  return backups_.removeUnnamedImages().then([](int) {});
+              })
+        .unwrap()
+        .onCanceled([] {})
+        .onFailed([] {});
 }
 
 void AppState::finishBackups()
@@ -171,7 +183,7 @@ void AppState::reportBackup(const std::optional<TransferFailure>& failure)
 QFuture<bool> AppState::importAsNewTest(const QString& title, QList<TransferCard> cards,
                                         std::shared_ptr<ImportProgress> progress)
 {
-    return backUpFirst()
+    return backUpFirst(BackupReason::beforeImport)
         .then(this,
               [this, title, cards, progress] {
                   auto test = std::make_shared<Test>(nextOrder(), title);
@@ -189,7 +201,7 @@ QFuture<bool> AppState::importAsNewTest(const QString& title, QList<TransferCard
 
 QFuture<bool> AppState::importInto(TestPtr test, QList<TransferCard> cards, std::shared_ptr<ImportProgress> progress)
 {
-    return backUpFirst()
+    return backUpFirst(BackupReason::beforeImport)
         .then(this,
               [this, test, cards, progress] {
                   return library_.importCards(cards, test, progress).then(this, [this, test](bool stored) {
@@ -203,7 +215,9 @@ QFuture<bool> AppState::importInto(TestPtr test, QList<TransferCard> cards, std:
 
 QFuture<bool> AppState::deleteTest(TestPtr test)
 {
-    return backUpFirst().then(this, [this, test] { return deleteTestNow(test); }).unwrap();
+    return backUpFirst(BackupReason::beforeDeletion, test->title()).then(this, [this, test] {
+        return deleteTestNow(test);
+    }).unwrap();
 }
 
 QFuture<bool> AppState::deleteTestNow(TestPtr test)
@@ -255,6 +269,16 @@ QFuture<bool> AppState::saveEditedTests(QList<EditingTest> edited)
         if (test->title() != title)
             test->setTitle(title);
         after.append(test);
+    }
+    // A test added since the working copy was taken (an import) is not in it: it keeps its
+    // place after the others rather than leaving the list, and its order stays unique.
+    for (const TestPtr& listed : before) {
+        const bool inCopy = std::any_of(after.cbegin(), after.cend(),
+                                        [&](const TestPtr& test) { return isSameTest(test, listed); });
+        if (!inCopy) {
+            listed->setOrder(after.size());
+            after.append(listed);
+        }
     }
     return library_.upsertTests(after).then(this, [this, before, after, stored](bool saved) {
         if (saved) {

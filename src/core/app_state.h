@@ -43,6 +43,10 @@ public:
 
     EditingState editingState() const { return editingState_; }
 
+    // The folder the last export went to, proposed for the next one; empty before the first.
+    const QString& lastExportFolder() const { return lastExportFolder_; }
+    void setLastExportFolder(const QString& folder) { lastExportFolder_ = folder; }
+
     // The selection follows the reload: it becomes the fresh object with the same id, or none
     // when that test is gone, so that every screen shows and saves one object.
     QFuture<bool> fetchTests();
@@ -61,12 +65,15 @@ public:
     // The store is closed for the swap and opened again either way, and the tests are read
     // anew with none selected. Nothing when it was restored, else why not.
     QFuture<std::optional<TransferFailure>> restoreBackup(const QString& copyFolder);
-    // The copy made once a day, when the program starts; its failure is reported.
-    QFuture<void> backUpOncePerDay();
+    // What is done once the program has started, off the window's thread and one after the
+    // other: the copy made once a day (its failure is reported), then the image files that no
+    // card names are deleted (left by a deletion or a restore that was cut off).
+    QFuture<void> startUpkeep();
     // Blocks until the copies under way are made and their results have reached this state,
     // so that what was waiting for them (a deletion, an import) has started.
     void finishBackups();
-    // All or nothing: after a failure every test keeps its stored title and order.
+    // All or nothing: after a failure every test keeps its stored title and order. A listed
+    // test the working copy does not hold (added after it was taken) follows the others.
     QFuture<bool> saveEditedTests(QList<EditingTest> edited);
     QList<EditingTest> getEditingCopy() const;
 
@@ -94,7 +101,7 @@ private:
     TestPtr listedTest(const TestPtr& test) const;
     static QList<Placement> placementsOf(const QList<TestPtr>& tests);
     static void restore(const QList<Placement>& placements);
-    QFuture<void> backUpFirst();
+    QFuture<void> backUpFirst(BackupReason reason, const QString& subject = {});
     void reportBackup(const std::optional<TransferFailure>& failure);
     QFuture<bool> deleteTestNow(TestPtr test);
 
@@ -103,6 +110,7 @@ private:
     QList<TestPtr> allTests_;
     TestPtr selectedTest_;
     EditingState editingState_ = EditingState::notEditing;
+    QString lastExportFolder_;
 };
 
 // "EditingState.notEditing" and the like.

@@ -123,7 +123,7 @@ void startMainWindow(QQmlApplicationEngine& engine)
     loadWindow(engine, QStringLiteral("Main.qml"),
                {{QStringLiteral("appState"), QVariant::fromValue<QObject*>(&state)}});
     // After the window: the copy runs on its own thread and never holds up the start.
-    state.backUpOncePerDay();
+    state.startUpkeep();
 }
 
 void finishPendingCreations(QQmlEngine& engine)

@@ -4,6 +4,8 @@
 #include "support/library_with_state.h"
 #include "support/write_file.h"
 
+#include "data/backups.h"
+
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -74,6 +76,26 @@ private slots:
         QFETCH(Action, action);
         QFETCH(State, to);
         QCOMPARE(AppState::nextEditingState(from, action), to);
+    }
+
+    // The very first start: the upkeep runs while the store is still being made. Nothing to
+    // copy is no failure, and no empty backup folder is left; once there is a test, it is copied.
+    void theFirstStartReportsNoBackupFailure()
+    {
+        QSignalSpy failed(&state(), &AppState::backupFailed);
+        QFuture<bool> fetched = state().fetchTests();
+        await(state().startUpkeep());
+        QVERIFY(await(fetched));
+        QCOMPARE(failed.size(), 0);
+        QVERIFY(!QDir(Backups(documents_->path(), "default").folder()).exists());
+
+        addTests(state(), {"a"});
+        restart();
+        QSignalSpy failedLater(&state(), &AppState::backupFailed);
+        await(state().startUpkeep());
+        state().finishBackups();
+        QCOMPARE(failedLater.size(), 0);
+        QCOMPARE(Backups(documents_->path(), "default").list().size(), 1);
     }
 
     void editingStateTellsOnlyOnChange()
@@ -149,8 +171,26 @@ private slots:
         QVERIFY(await(state().fetchTests()));
         QCOMPARE(titlesOf(state().allTests()), (QStringList{"c:0", "A:1", "b:2"}));
 
+        // A working copy that knows none of them drops none of them.
         QVERIFY(await(state().saveEditedTests({})));
-        QVERIFY(state().allTests().isEmpty());
+        QCOMPARE(titlesOf(state().allTests()), (QStringList{"c:0", "A:1", "b:2"}));
+    }
+
+    // A test added while the list is edited (an import) is not in the working copy: saving the
+    // list keeps it, after the others, and the next new test takes an order of its own.
+    void aTestAddedDuringListEditingStaysListed()
+    {
+        addTests(state(), {"a", "b"});
+        QList<EditingTest> edited = state().getEditingCopy();
+        QVERIFY(await(state().importAsNewTest("読み込んだ", {{"q", "a", {}}})));
+        edited.move(1, 0);
+
+        QVERIFY(await(state().saveEditedTests(edited)));
+        QCOMPARE(titlesOf(state().allTests()), (QStringList{"b:0", "a:1", "読み込んだ:2"}));
+        addTests(state(), {"次"});
+        restart();
+        QVERIFY(await(state().fetchTests()));
+        QCOMPARE(titlesOf(state().allTests()), (QStringList{"b:0", "a:1", "読み込んだ:2", "次:3"}));
     }
 
     void aFailedSaveStopsButLosesNoTest()

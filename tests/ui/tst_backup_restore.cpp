@@ -28,7 +28,7 @@ QDateTime at(const QString& text)
 // A copy of the library as it is now, stamped `when`; its folder.
 QString backUp(const ScratchLibrary& library, const QString& when)
 {
-    const auto copy = Backups(library.documents.path(), "default").create(at(when), Backups::Pruning::keepAll);
+    const auto copy = Backups(library.documents.path(), "default").create(at(when), BackupReason::unknown, {}, Backups::Pruning::keepAll);
     return copy.ok() ? copy.value().path : QString();
 }
 
@@ -84,6 +84,25 @@ private slots:
         QVERIFY(alerts.calls.empty());
         state().updateEditingState(AppState::EditingAction::endEditingTestListing);
         QVERIFY(!model.editing());
+    }
+
+    // Each copy says in the list why it was made; a copy from before that says nothing.
+    void copiesSayWhyTheyWereMade()
+    {
+        addTest("英単語", 1);
+        addTest("歴史", 1);
+        QVERIFY(awaitResult(state().deleteTest(state().allTests().first())));
+        BackupRestoreModel model;
+        startModel(model);
+        QTRY_COMPARE(model.status(), BackupRestoreModel::Status::Ready);
+        QCOMPARE(model.copies().size(), 1);
+        QCOMPARE(model.copies().first().toMap().value("reasonText").toString(), "テスト「英単語」を削除する前");
+
+        const auto reason = [](BackupReason why) { return BackupRestoreModel::reasonText({{}, {}, why, {}}); };
+        QCOMPARE(reason(BackupReason::atStart), "起動時");
+        QCOMPARE(reason(BackupReason::beforeImport), "読み込みの前");
+        QCOMPARE(reason(BackupReason::beforeRestore), "バックアップから戻す前");
+        QCOMPARE(reason(BackupReason::unknown), QString());
     }
 
     // Asked first; declined, nothing changes; confirmed, the library is the copy's and the

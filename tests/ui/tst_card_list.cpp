@@ -188,6 +188,67 @@ private slots:
         QVERIFY(cardText(1)->property("activeFocusOnTab").toBool());
     }
 
+    // Closing the window is a way out like any other: unsaved edits ask first, "キャンセル" keeps
+    // the window and the edit, "続く" closes it without storing the edit. The same when the save
+    // error dialog is open over the edit.
+    void closingWithUnsavedEditsAsksFirst_data()
+    {
+        addFlagRows("afterAFailedSave", {{"while editing", false}, {"with the save error shown", true}});
+    }
+
+    void closingWithUnsavedEditsAsksFirst()
+    {
+        QFETCH(bool, afterAFailedSave);
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        QVERIFY(openWith({{u"英単語"_qs, {{u"apple"_qs, u"りんご"_qs}}}}));
+        QQuickWindow* window = home->app->window();
+        startEditing();
+        typeInto(0, u"s"_qs);
+        if (afterAFailedSave) {
+            addCard(); // without texts: the save is refused with the error dialog
+            QVERIFY(home->clickItem("editQuestionsButton"));
+            QVERIFY(home->waitFor("acknowledgeButton"));
+        }
+
+        window->close();
+        QVERIFY(home->waitFor("confirmButton"));
+        QVERIFY(window->isVisible());
+        QCOMPARE(textOf(home->find("dialogTitle")), u"未保存の編集があります"_qs);
+        QVERIFY(home->clickItem("cancelButton"));
+        QVERIFY(home->waitGone("cancelButton"));
+        QVERIFY(window->isVisible());
+        QVERIFY(model()->property("isEditing").toBool());
+
+        window->close();
+        QVERIFY(home->clickItem("confirmButton"));
+        QTRY_VERIFY(!window->isVisible());
+        QCOMPARE(summaryOf(home->storedCards(u"英単語"_qs)), (QList<StoredCard>{{u"apple"_qs, u"りんご"_qs, 0, 0}}));
+    }
+
+    // A save under way when the window is closed is stored before the window goes.
+    void closingAfterASaveWaitsForIt()
+    {
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        QVERIFY(openWith({{u"英単語"_qs, {{u"apple"_qs, u"りんご"_qs}}}}));
+        QQuickWindow* window = home->app->window();
+        startEditing();
+        typeInto(0, u"s"_qs);
+        QVERIFY(home->clickItem("editQuestionsButton"));
+        window->close();
+        QVERIFY(!home->find("confirmButton"));
+        QTRY_VERIFY(!window->isVisible());
+        QCOMPARE(summaryOf(home->storedCards(u"英単語"_qs)), (QList<StoredCard>{{u"apples"_qs, u"りんご"_qs, 0, 0}}));
+    }
+
+    // Without edits the window closes at once.
+    void closingWithoutEditsClosesAtOnce()
+    {
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        QVERIFY(openWith({{u"英単語"_qs, {{u"apple"_qs, u"りんご"_qs}}}}));
+        home->app->window()->close();
+        QVERIFY(!home->app->window()->isVisible());
+    }
+
     void aCardWithoutAnswerIsNotSaved_data()
     {
         addColumns<QString, QString>("question", "answer");

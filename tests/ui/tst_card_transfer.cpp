@@ -6,6 +6,7 @@
 #include "card_import_model.h"
 #include "fake_alert_presenter.h"
 #include "../core/support/anki_package_fixture.h"
+#include "../core/support/contents_of.h"
 #include "../core/support/write_file.h"
 #include "support/home_fixture.h"
 #include "support/loaded_library_test.h"
@@ -429,6 +430,88 @@ private slots:
             QVERIFY(home.waitGone("dialogMessage"));
             QVERIFY(!QFile::exists(written));
         }
+    }
+
+    // A name that is empty or only an extension is refused; a file that is there already is
+    // replaced only once the user confirms it, and "キャンセル" leaves it as it was.
+    void anExportNeverOverwritesUnasked_data()
+    {
+        addColumns<QString, bool, QString>("typed", "confirm", "expected");
+        QTest::newRow("the folder alone") << "" << false << "ファイル名を入力してください";
+        QTest::newRow("only an extension") << ".csv" << false << "ファイル名を入力してください";
+        QTest::newRow("an existing file, kept") << "既存.csv" << false << "old";
+        QTest::newRow("an existing file, replaced") << "既存.csv" << true << "new";
+    }
+
+    void anExportNeverOverwritesUnasked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, confirm);
+        QFETCH(QString, expected);
+        library.reset();
+        HomeWindow home({{"出力", {{"犬", "dog"}}}});
+        QVERIFY(home.open());
+        home.library.state->setSelectedTest(home.library.state->allTests().first());
+        auto* model = home.app->object<CardExportModel>("cardExportModel");
+        QVERIFY(model);
+        QTemporaryDir target;
+        const QString existing = target.filePath("既存.csv");
+        QVERIFY(writeFile(existing, "old"));
+        const QStringList before = QDir(target.path()).entryList(QDir::Files | QDir::Hidden);
+        model->exportTo(QUrl::fromLocalFile(typed.isEmpty() ? target.path() + "/" : target.filePath(typed)),
+                        int(CardExportModel::Format::csv));
+
+        if (expected.startsWith(u"ファイル名")) {
+            QVERIFY(home.waitFor("dialogMessage"));
+            QCOMPARE(textOf(home.find("dialogMessage")), expected);
+            QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), before);
+            return;
+        }
+        QVERIFY(home.waitFor("confirmButton"));
+        QCOMPARE(textOf(home.find("dialogTitle")), u"上書きしますか？"_qs);
+        QVERIFY(home.clickItem(confirm ? "confirmButton" : "cancelButton"));
+        if (confirm)
+            QVERIFY(home.waitFor("exportNoticeText"));
+        else
+            QVERIFY(home.waitGone("cancelButton"));
+        const QByteArray contents = contentsOf(existing);
+        QCOMPARE(contents == "old" ? u"old"_qs : u"new"_qs, expected);
+        if (confirm)
+            QVERIFY(contents.contains("dog"));
+    }
+
+    // The save dialog proposes the test's title in the documents folder, then the last folder used.
+    void theSaveDialogProposesTheTitleWhereTheLastExportWent()
+    {
+        library.reset();
+        HomeWindow home({{"出力", {{"犬", "dog"}}}});
+        QVERIFY(home.open());
+        home.library.state->setSelectedTest(home.library.state->allTests().first());
+        auto* model = home.app->object<CardExportModel>("cardExportModel");
+        QCOMPARE(model->suggestedFile(), QUrl::fromLocalFile(home.library.filePath("出力")));
+        QTemporaryDir target;
+        model->exportTo(QUrl::fromLocalFile(target.filePath("別名")), int(CardExportModel::Format::kvtml));
+        QVERIFY(home.waitFor("exportNoticeText"));
+        QCOMPARE(model->suggestedFolder(), QUrl::fromLocalFile(target.path()));
+        QCOMPARE(model->suggestedFile(), QUrl::fromLocalFile(target.filePath("出力")));
+    }
+
+    // While the list of tests or the cards are being edited, nothing is read in: the new test
+    // would be lost from the list's save, or take the pane from under the cards' edits.
+    void noImportWhileEditing()
+    {
+        library.reset();
+        HomeWindow home({{"既存", {{"q", "a"}}}});
+        QVERIFY(home.open());
+        auto* model = home.app->object<CardImportModel>("cardImportModel");
+        QVERIFY(model->canStart());
+        home.library.state->updateEditingState(AppState::EditingAction::beginEditingTestListing);
+        QTRY_VERIFY(!home.find("importButton")->property("isEnabled").toBool());
+        QVERIFY(!home.find("pasteButton")->property("isEnabled").toBool());
+        model->openFile(QUrl::fromLocalFile(writeFixture(files, "動物.csv", kWords)));
+        QCOMPARE(model->status(), CardImportModel::Status::Idle);
+        home.library.state->updateEditingState(AppState::EditingAction::endEditingTestListing);
+        QTRY_VERIFY(home.find("importButton")->property("isEnabled").toBool());
     }
 
     void aMalformedFileInTheWindowShowsTheErrorDialog()

@@ -335,10 +335,11 @@ private slots:
 
         run->_checkAnswer(QStringLiteral("x"));
         run->_checkAnswer(typed);
-        QCOMPARE(run->typedText(), typed); // the last wrong answer, not the first
+        QCOMPARE(run->typedText(), typed); // the answer view shows the last wrong answer
         QCOMPARE(piecesText(run->typedPieces()), typedPieces);
         QCOMPARE(piecesText(run->nearestPieces()), nearestPieces);
-        QCOMPARE(run->typedAnswers(), QStringList{typed});
+        // The result lists the answer that missed the card, not a retype that missed again.
+        QCOMPARE(run->typedAnswers(), QStringList{"x"});
 
         // The next card starts clean; the missed one keeps what was typed for it. The stored text
         // as a whole is always accepted.
@@ -347,7 +348,7 @@ private slots:
         QCOMPARE(run->typedText(), QString());
         QCOMPARE(run->typedPieces(), QVariantList{});
         QCOMPARE(run->nearestPieces(), QVariantList{});
-        QCOMPARE(run->typedAnswers(), (QStringList{typed, QString()}));
+        QCOMPARE(run->typedAnswers(), (QStringList{"x", QString()}));
     }
 
     void flippedCardsAskTheOtherSide()
@@ -601,18 +602,19 @@ private slots:
         QVERIFY(alerts_->calls.front().errorType == ErrorType::save);
     }
 
-    void missedCardsAreListedOnceWithTheirLastAnswer_data()
+    void missedCardsAreListedOnceWithTheirFirstWrongAnswer_data()
     {
         addFlagRows("flipTerms", {{"as written", false}, {"flipped", true}});
     }
 
-    void missedCardsAreListedOnceWithTheirLastAnswer()
+    void missedCardsAreListedOnceWithTheirFirstWrongAnswer()
     {
         QFETCH(bool, flipTerms);
         selectTestWith(numberedCards(3), TestFlags{.flipTerms = flipTerms});
         const auto ordered = test_->getOrderedQuestions();
         const QList<QuestionPtr> cards(ordered.begin(), ordered.end());
-        // A lives run: card 1 missed twice, card 2 right twice, card 3 missed once with nothing typed.
+        // A lives run: card 1 missed twice, card 2 right twice, card 3 missed once with nothing
+        // typed. Card 1 is listed with what was typed when it was first missed.
         const ExamAnswers answers{
             {cards[0], false}, {cards[1], true}, {cards[0], false}, {cards[2], false}, {cards[1], true}};
         TestResultPageModel result;
@@ -628,10 +630,10 @@ private slots:
                                {"answer", flipTerms ? question : answer},
                                {"typed", typed}};
         };
-        QCOMPARE(result.missedCards(), (QVariantList{shown("問1", "答1", "答1x"), shown("問3", "答3", "")}));
+        QCOMPARE(result.missedCards(), (QVariantList{shown("問1", "答1", "答え"), shown("問3", "答3", "")}));
 
         result.repeatMissed();
-        QCOMPARE(navigator_->calls.back().move, Move::replace);
+        QCOMPARE(navigator_->calls.back().move, Move::push);
         QCOMPARE(navigator_->calls.back().route, QStringLiteral("/exams/full"));
         QCOMPARE(lastHandedOver<ExamRoute>().mode, TestMode::full);
         QCOMPARE(lastHandedOver<ExamRoute>().cards, (ExamCards{cards[0], cards[2]}));
@@ -696,7 +698,8 @@ private slots:
         QSignalSpy saved(&result, &TestResultPageModel::saveFinished);
         result.start();
         result.again();
-        QCOMPARE(navigator_->stack, (QStringList{"/", "/exams/lives", "/exams/lives"}));
+        // The finished run's page goes with the result: nothing of it stays below the new run.
+        QCOMPARE(navigator_->stack, (QStringList{"/", "/exams/lives"}));
         result.close();
         // One fresh home page, and nothing of the run left under it.
         QCOMPARE(navigator_->stack, (QStringList{"/"}));

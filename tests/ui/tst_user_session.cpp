@@ -1,7 +1,8 @@
 // Seeded random sessions of what a user does, over the real view models and a real store in a
-// temporary documents folder: tests added, renamed, reordered, switched and deleted; cards
-// added, edited, flipped, moved, deleted, saved or dropped; runs taken and their result page
-// closed; the program started again. After every step the screens and the store must agree
+// temporary documents folder: tests added, imported, renamed, reordered, switched and deleted;
+// cards added, edited, flipped, moved, deleted, saved or dropped; runs taken and their result
+// page closed; the window closed (dropping unsaved edits after the confirmation) and the
+// program started again; the library put back to the oldest backup copy of the session. After every step the screens and the store must agree
 // with a small model of what the user has saved.
 //
 // A failure names its seed and the steps that led to it. To replay one seed:
@@ -15,8 +16,12 @@
 #include "test_listing_model.h"
 #include "test_result_page_model.h"
 #include "test_settings_subpage_model.h"
+#include "window_close_guard.h"
+
+#include "data/backups.h"
 
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace rembrix;
@@ -82,6 +87,8 @@ class TestUserSession : public QObject {
     QList<Card> working; // the card editor's working list, while it edits
     bool editingCards = false;
     QStringList log;
+    // What the user had saved when each backup copy was made, by the copy's folder.
+    QMap<QString, QList<SavedTest>> copies;
 
     AppState& state() { return *library->state; }
 
@@ -247,8 +254,10 @@ class TestUserSession : public QObject {
         if (selected < 0)
             return;
         log << QStringLiteral("delete test %1").arg(selected);
+        const QList<SavedTest> before = saved;
         screen->settings->_deleteTest();
         settle();
+        noteNewCopy(before);
         editingCards = false;
         saved.removeAt(selected);
         if (saved.isEmpty())
@@ -360,6 +369,74 @@ class TestUserSession : public QObject {
         openHome();
     }
 
+    // The copy just made (before a deletion, an import or a restore) holds what was saved.
+    void noteNewCopy(const QList<SavedTest>& before)
+    {
+        const QList<BackupCopy> listed = Backups(library->documents.path(), "default").list();
+        if (!listed.isEmpty() && !copies.contains(listed.first().path))
+            copies.insert(listed.first().path, before);
+    }
+
+    void importTest()
+    {
+        if (screen->listing->inEditMode() || editingCards)
+            return;
+        SavedTest imported{randomText()};
+        QList<TransferCard> cards;
+        for (int i = 0, count = 1 + int(random.bounded(3)); i < count; ++i) {
+            imported.cards.append({randomText(), randomText()});
+            cards.append({imported.cards.last().question, imported.cards.last().answer, {}});
+        }
+        log << "import test " + imported.title;
+        const QList<SavedTest> before = saved;
+        QVERIFY(awaitResult(state().importAsNewTest(imported.title, cards)));
+        settle();
+        noteNewCopy(before);
+        saved.append(imported);
+        selected = int(saved.size()) - 1;
+        followSelection();
+    }
+
+    // The window's close button: unsaved edits are confirmed away, then the program ends and
+    // starts again.
+    void closeWindow()
+    {
+        log << "close the window";
+        WindowCloseGuard guard;
+        guard.setAppState(&state());
+        guard.setAlertsProperty(&alerts);
+        guard.start();
+        QSignalSpy approved(&guard, &WindowCloseGuard::closeApproved);
+        const std::size_t dialogs = alerts.calls.size();
+        if (guard.mayClose()) {
+            QVERIFY2(!editingCards, "closed over unsaved edits without asking");
+        } else {
+            QTRY_COMPARE(approved.size(), 1);
+            QCOMPARE(alerts.calls.size(), dialogs + (editingCards ? 1 : 0));
+        }
+        restart();
+    }
+
+    // Several copies were made today: the oldest the session made is put back.
+    void restoreOldestCopy()
+    {
+        if (editingCards || screen->listing->inEditMode())
+            return;
+        const QList<BackupCopy> listed = Backups(library->documents.path(), "default").list();
+        auto oldest = std::find_if(listed.rbegin(), listed.rend(),
+                                   [&](const BackupCopy& copy) { return copies.contains(copy.path); });
+        if (oldest == listed.rend())
+            return;
+        log << "restore the copy of " + oldest->createdAt.toString(Qt::ISODate);
+        const QList<SavedTest> before = saved;
+        const auto failure = awaitResult(state().restoreBackup(oldest->path));
+        QVERIFY2(!failure, qPrintable(failure ? failure->message() : QString()));
+        noteNewCopy(before);
+        saved = copies.value(oldest->path);
+        selected = -1;
+        openHome();
+    }
+
     void restart()
     {
         log << "restart";
@@ -463,8 +540,9 @@ class TestUserSession : public QObject {
             {6, &TestUserSession::renameTest},    {8, &TestUserSession::toggleSwitch},
             {6, &TestUserSession::reorderTests},  {4, &TestUserSession::deleteTest},
             {22, &TestUserSession::editCards},    {12, &TestUserSession::saveCards},
-            {6, &TestUserSession::dropCardEdits}, {10, &TestUserSession::takeRun},
-            {10, &TestUserSession::restart},
+            {6, &TestUserSession::dropCardEdits}, {9, &TestUserSession::takeRun},
+            {5, &TestUserSession::restart},       {3, &TestUserSession::importTest},
+            {2, &TestUserSession::closeWindow},   {1, &TestUserSession::restoreOldestCopy},
         };
         int what = int(random.bounded(100));
         for (const Action& action : actions) {
@@ -503,6 +581,7 @@ private slots:
         selected = -1;
         editingCards = false;
         log.clear();
+        copies.clear();
         openHome();
 
         for (int i = 0; i < steps; ++i) {

@@ -1,5 +1,6 @@
 #include "backup_keeper.h"
 
+#include "image_files.h"
 #include "library_swap.h"
 
 #include "store/store.h"
@@ -35,14 +36,24 @@ BackupKeeper::~BackupKeeper()
     pool_.waitForDone();
 }
 
-QFuture<std::optional<TransferFailure>> BackupKeeper::backUp()
+QFuture<std::optional<TransferFailure>> BackupKeeper::backUp(BackupReason reason, const QString& subject)
 {
-    return run(false);
+    return run(reason, subject, false);
 }
 
 QFuture<std::optional<TransferFailure>> BackupKeeper::backUpOncePerDay()
 {
-    return run(true);
+    return run(BackupReason::atStart, {}, true);
+}
+
+QFuture<int> BackupKeeper::removeUnnamedImages()
+{
+    const QString documents = documents_();
+    return QtConcurrent::run(&pool_, [documents, instance = instanceName_, before = madeAt_] {
+        if (documents.isEmpty())
+            return 0;
+        return ImageFiles::removeUnnamed(documents, Store::fileName(instance), before);
+    });
 }
 
 QFuture<std::optional<TransferFailure>> BackupKeeper::restore(const QString& copyFolder)
@@ -56,7 +67,7 @@ QFuture<std::optional<TransferFailure>> BackupKeeper::restore(const QString& cop
             if (QDir(documents).exists(Store::fileName(instance))) {
                 Backups backups(documents, instance);
                 const auto made = backups.create(stampAfter(backups.list(), QDateTime::currentDateTime()),
-                                                 Backups::Pruning::keepAll);
+                                                 BackupReason::beforeRestore, {}, Backups::Pruning::keepAll);
                 if (!made.ok())
                     return TransferFailure::ofFile(
                         QStringLiteral("今のデータをバックアップできないため、戻しませんでした（%1）")
@@ -66,19 +77,23 @@ QFuture<std::optional<TransferFailure>> BackupKeeper::restore(const QString& cop
         });
 }
 
-QFuture<std::optional<TransferFailure>> BackupKeeper::run(bool onlyWhenNoneToday)
+QFuture<std::optional<TransferFailure>> BackupKeeper::run(BackupReason reason, const QString& subject,
+                                                          bool onlyWhenNoneToday)
 {
     const QString documents = documents_();
     return QtConcurrent::run(
-        &pool_, [documents, instance = instanceName_, onlyWhenNoneToday]() -> std::optional<TransferFailure> {
-            if (documents.isEmpty() || !QDir(documents).exists(Store::fileName(instance)))
+        &pool_,
+        [documents, instance = instanceName_, reason, subject, onlyWhenNoneToday]() -> std::optional<TransferFailure> {
+            if (documents.isEmpty())
                 return std::nullopt;
             Backups backups(documents, instance);
+            if (!backups.hasData())
+                return std::nullopt;
             const QDateTime now = QDateTime::currentDateTime();
             const QList<BackupCopy> copies = backups.list();
             if (onlyWhenNoneToday && !copies.isEmpty() && copies.first().createdAt.date() == now.date())
                 return std::nullopt;
-            const auto made = backups.create(stampAfter(copies, now));
+            const auto made = backups.create(stampAfter(copies, now), reason, subject);
             if (!made.ok())
                 return made.failure();
             return std::nullopt;

@@ -19,11 +19,16 @@ public:
     BackupKeeper(std::function<QString()> documents, QString instanceName);
     ~BackupKeeper();
 
-    // A copy now. Nothing when it was made or when there is nothing to copy yet (a library
-    // never written has no store file), else why it failed.
-    QFuture<std::optional<TransferFailure>> backUp();
-    // The same, but only when no copy was made today.
+    // A copy now, made before the step `reason` names (about `subject`, such as a test's title).
+    // Nothing when it was made or when there is nothing to copy (a library without a test),
+    // else why it failed.
+    QFuture<std::optional<TransferFailure>> backUp(BackupReason reason, const QString& subject = {});
+    // The same at start-up, but only when no copy was made today.
     QFuture<std::optional<TransferFailure>> backUpOncePerDay();
+    // Deletes image files that no card names and that were there before this keeper was made:
+    // left by a deletion or a restore cut off before its files went. On the copies' worker, so
+    // that no copy is being made of them meanwhile.
+    QFuture<int> removeUnnamedImages();
     // Blocks until every copy asked for so far is made.
     void waitForDone() { pool_.waitForDone(); }
     // With the store closed: a copy of the library as it is now, then the library replaced
@@ -32,10 +37,11 @@ public:
     QFuture<std::optional<TransferFailure>> restore(const QString& copyFolder);
 
 private:
-    QFuture<std::optional<TransferFailure>> run(bool onlyWhenNoneToday);
+    QFuture<std::optional<TransferFailure>> run(BackupReason reason, const QString& subject, bool onlyWhenNoneToday);
 
     std::function<QString()> documents_;
     QString instanceName_;
+    QDateTime madeAt_ = QDateTime::currentDateTime();
     // One worker: copies come in order and never race for a folder name.
     QThreadPool pool_;
 };

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,6 +109,17 @@ bool BatchedFileWrites::syncFileSystemOf(const QString& path)
 bool BatchedFileWrites::syncFolder(const QString& path)
 {
     return syncDescriptorOf(path, O_RDONLY | O_DIRECTORY, ::fsync);
+}
+
+bool BatchedFileWrites::syncFile(const QString& path)
+{
+    return syncDescriptorOf(path, O_RDONLY, ::fdatasync);
+}
+
+bool BatchedFileWrites::renameOver(const QString& from, const QString& to)
+{
+    // rename(2) replaces an existing target atomically, which QFile::rename refuses to do.
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 } // namespace rembrix

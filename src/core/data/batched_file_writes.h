@@ -19,6 +19,11 @@ bool copyStarted(const QString& from, const QString& to);
 bool syncFileSystemOf(const QString& path);
 // Makes the entries of the folder durable: a rename within it, a file made in it.
 bool syncFolder(const QString& path);
+// Makes one file's data durable, for when a single file is written and a sync of the whole
+// file system would wait for everything else on it.
+bool syncFile(const QString& path);
+// Renames `from` to `to` in one step, replacing `to` when it exists.
+bool renameOver(const QString& from, const QString& to);
 
 } // namespace BatchedFileWrites
 

@@ -6,11 +6,13 @@
 
 #include "model/store_error.h"
 #include "store/question_collection.h"
+#include "store/record_collection.h"
 #include "store/store.h"
 #include "store/write_transaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -36,6 +38,13 @@ QString describe(std::exception_ptr failure)
         return QStringLiteral("Unknown error");
     }
 }
+
+// A test's runs, and the cards each run counted right or missed.
+const LinkAddress kRecordsOfTest{QStringLiteral("Test"), QStringLiteral("Record"), QStringLiteral("records")};
+const LinkAddress kRightCardsOfRecord{QStringLiteral("Record"), QStringLiteral("Question"),
+                                      QStringLiteral("correctQuestions")};
+const LinkAddress kMissedCardsOfRecord{QStringLiteral("Record"), QStringLiteral("Question"),
+                                       QStringLiteral("incorrectQuestions")};
 
 bool byId(const std::pair<ObjectId, QuestionPtr>& a, const std::pair<ObjectId, QuestionPtr>& b)
 {
@@ -194,14 +203,46 @@ QFuture<void> Library::commit(Build build)
 // store closes under it, and onFailed alone would then read a result that was never given.
 QFuture<bool> Library::write(Build build, Report report)
 {
-    return commit(std::move(build))
-        .then(&context_, [] { return true; })
-        .onCanceled(&context_, [] { return false; })
-        .onFailed(&context_, [report] {
-            if (report == Report::onStandardOutput)
-                reportFailure(describe(std::current_exception()));
-            return false;
-        });
+    return counted(commit(std::move(build))
+                       .then(&context_, [] { return true; })
+                       .onCanceled(&context_, [] { return false; })
+                       .onFailed(&context_, [report] {
+                           if (report == Report::onStandardOutput)
+                               reportFailure(describe(std::current_exception()));
+                           return false;
+                       }));
+}
+
+template <typename T>
+QFuture<T> Library::counted(QFuture<T> operation)
+{
+    ++writesUnderWay_;
+    // A watcher hears the end also of a chain that was cancelled or failed.
+    auto* watcher = new QFutureWatcher<T>(&context_);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, &context_, [this, watcher] {
+        watcher->deleteLater();
+        writeEnded();
+    });
+    watcher->setFuture(operation);
+    return operation;
+}
+
+void Library::writeEnded()
+{
+    if (--writesUnderWay_ > 0)
+        return;
+    for (const auto& promise : std::exchange(waitingForWrites_, {}))
+        promise->finish();
+}
+
+QFuture<void> Library::whenWritesDone()
+{
+    if (writesUnderWay_ == 0)
+        return QtFuture::makeReadyFuture();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    waitingForWrites_.push_back(promise);
+    return promise->future();
 }
 
 // A read on the store's worker; no value when the store cannot be opened or the read fails.
@@ -247,42 +288,41 @@ QFuture<bool> Library::upsertTests(QList<TestPtr> tests)
 
 QFuture<bool> Library::deleteTest(TestPtr test)
 {
-    // Records first, then the test, in two transactions: a failure in between leaves the
-    // test without its records. The cards and their image files stay.
-    return getAllRecords(test)
-        .then(&context_,
-              [this, test](std::optional<QList<RecordPtr>> records) {
-                  if (!records)
-                      return failedFuture<void>("Cannot read the records of the test.");
-                  return commit([records](WriteTransaction& transaction) {
-                      for (const RecordPtr& record : *records)
-                          transaction.remove<Record>(record->id());
-                  });
-              })
-        .unwrap()
-        .then(&context_,
-              [this, test] {
-                  return commit([test](WriteTransaction& transaction) { transaction.remove<Test>(test->id()); });
-              })
-        .unwrap()
-        .then(&context_, [] { return true; })
-        .onCanceled(&context_, [] { return false; })
-        .onFailed(&context_, [] { return false; });
+    // The test and its records in one write, the records read inside it so that a run stored
+    // meanwhile goes too. The cards and their image files stay.
+    return write(
+        [test](WriteTransaction& transaction) {
+            const ObjectId owner = test->id();
+            transaction.runOnWorker([owner](ObjectStore& objects, const auto&) {
+                const QString records = recordCollection().description.name;
+                for (ObjectId record : objects.linkedIds(kRecordsOfTest, owner))
+                    objects.remove(records, record);
+            });
+            transaction.remove<Test>(owner);
+        },
+        Report::silently);
 }
 
 QFuture<bool> Library::upsertQuestions(QList<QuestionPtr> questions, TestPtr test)
 {
-    // The cards are written, linked to the test, and the test's set read back, all in one
-    // write: the set holds exactly the stored cards the moment the write has committed, with
-    // no second trip to the store and no pending changes to settle. Each card is copied as it
-    // is written, and the copies become the set's cards rather than their records decoded
-    // again. The result is the write's: when the read inside it fails, the set is left to
-    // read itself again when next used.
+    return writeCards(std::move(questions), std::move(test), {});
+}
+
+QFuture<bool> Library::writeCards(QList<QuestionPtr> questions, TestPtr test, QList<ObjectId> removed)
+{
+    // The cards are written, linked to the test, the removed ones deleted, and the test's set
+    // read back, all in one write: the set holds exactly the stored cards the moment the write
+    // has committed, with no second trip to the store and no pending changes to settle. Each
+    // card is copied as it is written, and the copies become the set's cards rather than their
+    // records decoded again. The result is the write's: when the read inside it fails, the set
+    // is left to read itself again when next used.
     auto reread = std::make_shared<std::optional<QList<QuestionPtr>>>();
-    return commit([questions, test, reread](WriteTransaction& transaction) {
+    return counted(commit([questions, test, removed, reread](WriteTransaction& transaction) {
                // Put but perhaps not yet committed: then the worker learns its stored id.
                if (!test->questions().isAttached())
                    throw StoreError("Cannot save a link whose owner has not been stored yet.");
+               for (ObjectId id : removed)
+                   transaction.remove<Question>(id);
                std::vector<ObjectId> linked;
                linked.reserve(std::size_t(questions.size()));
                for (const QuestionPtr& question : questions) {
@@ -317,7 +357,7 @@ QFuture<bool> Library::upsertQuestions(QList<QuestionPtr> questions, TestPtr tes
         .onFailed(&context_, [] {
             reportFailure(describe(std::current_exception()));
             return false;
-        });
+        }));
 }
 
 void Library::takeSet(Test& test, std::optional<QList<QuestionPtr>> read)
@@ -432,70 +472,67 @@ QFuture<bool> Library::deleteQuestions(QList<QuestionPtr> questions)
         reportFailure(QStringLiteral("There are no questions to delete."));
         return QtFuture::makeReadyFuture(false);
     }
-    // Image files go first, one after another and off this thread; the first that cannot be
-    // deleted stops everything (deleteFile has already said why) and no card leaves the store.
+    // The cards leave the store first and their image files only once that has committed: a
+    // crash in between leaves files that no card names, which the next start deletes, never a
+    // card whose picture is gone. A file that cannot be deleted is only reported (deleteFile
+    // says why); the cards are deleted all the same.
     QStringList images;
     for (const QuestionPtr& question : questions)
         images += question->images();
-    return QtConcurrent::run([directory = directory_(), images] {
-               for (const QString& image : images) {
-                   if (!FileUtils::deleteFileIn(directory, image))
-                       return false;
-               }
-               return true;
-           })
+    return write(
+               [questions](WriteTransaction& transaction) {
+                   for (const QuestionPtr& question : questions)
+                       transaction.remove<Question>(question->id());
+               },
+               Report::onStandardOutput)
         .then(&context_,
-              [this, questions](bool filesDeleted) {
-                  if (!filesDeleted)
-                      return QtFuture::makeReadyFuture(false);
-                  return write(
-                      [questions](WriteTransaction& transaction) {
-                          for (const QuestionPtr& question : questions)
-                              transaction.remove<Question>(question->id());
-                      },
-                      Report::onStandardOutput);
+              [directory = directory_(), images](bool deleted) {
+                  if (!deleted || images.isEmpty())
+                      return QtFuture::makeReadyFuture(deleted);
+                  return ImageFiles::deleteIn(directory, images).then([](bool) { return true; });
               })
         .unwrap();
 }
 
 QFuture<Library::CardSaveResult> Library::saveCards(QList<QuestionPtr> cards, TestPtr test, CardEdit edit)
 {
-    return upsertQuestions(cards, test)
-        .then(&context_,
-              [this, test, removed = edit.deletedCards()](bool written) {
-                  if (!written) {
-                      // Whatever the set was to gain or lose besides the cards must not look
-                      // stored, nor be written later; the set reads itself again when next used.
-                      test->questions().discardChanges();
-                      return QtFuture::makeReadyFuture(CardSave::notWritten);
-                  }
-                  return deleteRemovedCards(removed).then(
-                      &context_, [](bool deleted) { return deleted ? CardSave::saved : CardSave::removalFailed; });
-              })
-        .unwrap()
-        .then(&context_,
-              [this, test, edit](CardSave outcome) {
-                  if (outcome == CardSave::saved)
-                      edit.deleteImagesLetGo();
-                  const CardEdit unsaved = outcome == CardSave::notWritten ? edit : CardEdit();
-                  return reloadQuestions(test).then(&context_, [outcome, unsaved](bool) {
-                      return CardSaveResult{outcome, unsaved};
-                  });
-              })
-        .unwrap();
-}
-
-QFuture<bool> Library::deleteRemovedCards(QList<QuestionPtr> removed)
-{
-    removed.removeIf([](const QuestionPtr& card) { return !isStoredId(card->id()); });
-    if (removed.isEmpty())
-        return QtFuture::makeReadyFuture(true);
-    // A file already gone cannot be deleted again, and a name that could never be one of our
-    // files is never touched: neither may keep its card in the store.
-    const QString directory = directory_();
-    for (const QuestionPtr& card : removed)
-        card->images() = ImageFiles::existingIn(directory, card->images());
-    return deleteQuestions(removed);
+    // The stored cards the edit deleted leave in the same write that stores the others; their
+    // files, and those the edit let go of, only once it has committed.
+    QList<ObjectId> removed;
+    QStringList filesOfRemoved;
+    for (const QuestionPtr& card : edit.deletedCards()) {
+        if (isStoredId(card->id())) {
+            removed.append(card->id());
+            filesOfRemoved += card->images();
+        }
+    }
+    // The names of pictures copied in for the edit are made durable before the write that
+    // names them, once for all of them.
+    QFuture<bool> namesDurable = edit.copiedImages().isEmpty()
+        ? QtFuture::makeReadyFuture(true)
+        : QtConcurrent::run([directory = edit.imageDirectory()] { return ImageFiles::syncNames(directory); });
+    return counted(namesDurable
+                       .then(&context_,
+                             [this, cards, test, removed](bool durable) {
+                                 return durable ? writeCards(cards, test, removed)
+                                                : QtFuture::makeReadyFuture(false);
+                             })
+                       .unwrap()
+                       .then(&context_,
+                             [this, test, edit, filesOfRemoved](bool written) {
+                                 if (written) {
+                                     edit.deleteImagesLetGo();
+                                     ImageFiles::deleteIn(edit.imageDirectory(), filesOfRemoved);
+                                     return QtFuture::makeReadyFuture(CardSaveResult{CardSave::saved, {}});
+                                 }
+                                 // Whatever the set was to gain or lose besides the cards must not
+                                 // look stored, nor be written later: it is read again.
+                                 test->questions().discardChanges();
+                                 return reloadQuestions(test).then(&context_, [edit](bool) {
+                                     return CardSaveResult{CardSave::notWritten, edit};
+                                 });
+                             })
+                       .unwrap());
 }
 
 QFuture<bool> Library::importCards(QList<TransferCard> cards, TestPtr test, std::shared_ptr<ImportProgress> progress)
@@ -507,7 +544,7 @@ QFuture<bool> Library::importCards(QList<TransferCard> cards, TestPtr test, std:
         sources.append(card.imagePath);
     const QString directory = directory_();
     // The store first: opening it makes the directory the pictures are copied into.
-    return store()
+    return counted(store()
         .then(&context_,
               [directory, sources](std::shared_ptr<Store>) { return ImageFiles::copyAllIn(directory, sources); })
         .unwrap()
@@ -529,7 +566,7 @@ QFuture<bool> Library::importCards(QList<TransferCard> cards, TestPtr test, std:
                             })
                       .unwrap();
               })
-        .unwrap();
+        .unwrap());
 }
 
 // Only the test is put here; its cards become records on the store's worker (see
@@ -605,24 +642,16 @@ QFuture<std::int64_t> Library::nextCardOrder(TestPtr test)
 
 QFuture<std::optional<std::vector<LinkCount>>> Library::getMostMissedQuestions(TestPtr test, int limit)
 {
-    const LinkAddress runs{QStringLiteral("Test"), QStringLiteral("Record"), QStringLiteral("records")};
-    const LinkAddress missed{QStringLiteral("Record"), QStringLiteral("Question"),
-                             QStringLiteral("incorrectQuestions")};
-    return read<std::vector<LinkCount>>([runs, missed, owner = test->id(), limit](Store&, ObjectStore& objects) {
-        return objects.countLinkTargets(runs, owner, missed, limit);
+    return read<std::vector<LinkCount>>([owner = test->id(), limit](Store&, ObjectStore& objects) {
+        return objects.countLinkTargets(kRecordsOfTest, owner, kMissedCardsOfRecord, limit);
     });
 }
 
 QFuture<std::optional<QHash<ObjectId, LinkPairCount>>> Library::getAnswerCounts(TestPtr test)
 {
-    const LinkAddress runs{QStringLiteral("Test"), QStringLiteral("Record"), QStringLiteral("records")};
-    const LinkAddress right{QStringLiteral("Record"), QStringLiteral("Question"), QStringLiteral("correctQuestions")};
-    const LinkAddress missed{QStringLiteral("Record"), QStringLiteral("Question"),
-                             QStringLiteral("incorrectQuestions")};
-    return read<QHash<ObjectId, LinkPairCount>>(
-        [runs, right, missed, owner = test->id()](Store&, ObjectStore& objects) {
-            return objects.countLinksOfLinked(runs, owner, right, missed);
-        });
+    return read<QHash<ObjectId, LinkPairCount>>([owner = test->id()](Store&, ObjectStore& objects) {
+        return objects.countLinksOfLinked(kRecordsOfTest, owner, kRightCardsOfRecord, kMissedCardsOfRecord);
+    });
 }
 
 QFuture<std::optional<QList<RecordPtr>>> Library::getAllRecords(TestPtr test)
@@ -634,9 +663,8 @@ QFuture<std::optional<QList<RecordPtr>>> Library::getAllRecords(TestPtr test)
         std::weak_ptr<Store> store;
         Store::PackedRecords records;
     };
-    const LinkAddress link{QStringLiteral("Test"), QStringLiteral("Record"), QStringLiteral("records")};
-    return read<Read>([link, owner = test->id()](Store& store, ObjectStore& objects) {
-               return Read{store.weak_from_this(), Store::readLinkedRecords(objects, link, owner)};
+    return read<Read>([owner = test->id()](Store& store, ObjectStore& objects) {
+               return Read{store.weak_from_this(), Store::readLinkedRecords(objects, kRecordsOfTest, owner)};
            })
         .then(&context_, [](const std::optional<Read>& read) -> std::optional<QList<RecordPtr>> {
             const std::shared_ptr<Store> store = read ? read->store.lock() : nullptr;

@@ -61,7 +61,7 @@ public:
     QFuture<std::optional<QHash<ObjectId, LinkPairCount>>> getAnswerCounts(TestPtr test);
     QFuture<bool> upsertRecord(RecordPtr record, TestPtr test);
 
-    enum class CardSave { saved, notWritten, removalFailed };
+    enum class CardSave { saved, notWritten };
     // How a save of edited cards ended; when nothing was written, with the edit it was given,
     // to be tried again or dropped.
     struct CardSaveResult {
@@ -69,10 +69,11 @@ public:
         CardEdit unsaved;
     };
 
-    // One save of an edited card list: the cards in their new order, then the stored cards
-    // the edit deleted with their image files, then the image files the edit let go of. The
-    // test's card set is read again afterwards. A released file that cannot be deleted is
-    // only reported on standard output: no card refers to it any more.
+    // One save of an edited card list, in one write: the cards in their new order, and the
+    // stored cards the edit deleted. Once it has committed, the image files of the deleted
+    // cards and those the edit let go of are deleted; one that cannot be is only reported on
+    // standard output (no card refers to it any more, and the next start deletes it). After a
+    // failure nothing is stored and the test's card set is read again.
     QFuture<CardSaveResult> saveCards(QList<QuestionPtr> cards, TestPtr test, CardEdit edit);
 
     // Cards read from a file, stored in one write transaction: after the cards of `test`, or,
@@ -82,6 +83,11 @@ public:
     // are made into records on the store's worker, which counts them into `progress`.
     QFuture<bool> importCards(QList<TransferCard> cards, TestPtr test,
                               std::shared_ptr<ImportProgress> progress = nullptr);
+
+    // Whether a write (a save, a deletion, an import) is under way, and a future that finishes
+    // once none is, for the window to close only after what the user asked for is stored.
+    bool isWriting() const { return writesUnderWay_ > 0; }
+    QFuture<void> whenWritesDone();
 
     // Closes the store once every operation already under way has reached it, so that its
     // files may be replaced; an opening under way finishes and closes. Until reopen(), every
@@ -96,10 +102,14 @@ private:
     enum class Report { silently, onStandardOutput };
 
     QFuture<bool> write(Build build, Report report);
+    // The operation counts as a write under way until its future has finished in any way.
+    template <typename T>
+    QFuture<T> counted(QFuture<T> operation);
+    void writeEnded();
     template <typename Result>
     QFuture<std::optional<Result>> read(std::function<Result(Store&, ObjectStore&)> read);
     QFuture<void> commit(Build build);
-    QFuture<bool> deleteRemovedCards(QList<QuestionPtr> removed);
+    QFuture<bool> writeCards(QList<QuestionPtr> questions, TestPtr test, QList<ObjectId> removed);
     // Cards just written, by their ids.
     using HeldCards = std::vector<std::pair<ObjectId, QuestionPtr>>;
     // On the store's worker: copies taken as their cards were put, under the ids they were stored with.
@@ -129,6 +139,8 @@ private:
     std::shared_ptr<Store> opening_;
     bool closed_ = false;
     std::vector<std::shared_ptr<QPromise<std::shared_ptr<Store>>>> waiting_;
+    int writesUnderWay_ = 0;
+    std::vector<std::shared_ptr<QPromise<void>>> waitingForWrites_;
 };
 
 // Writes a failure's text as one line on standard output.

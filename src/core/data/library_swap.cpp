@@ -1,6 +1,7 @@
 #include "library_swap.h"
 
-#include "backups.h"
+#include "batched_file_writes.h"
+#include "image_files.h"
 #include "library.h"
 
 #include "store/store.h"
@@ -10,51 +11,30 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace rembrix {
 
 namespace {
 
-bool syncPath(const QString& path, int flags)
-{
-    const int descriptor = ::open(QFile::encodeName(path).constData(), flags);
-    if (descriptor < 0)
-        return false;
-    const bool synced = ::fsync(descriptor) == 0;
-    ::close(descriptor);
-    return synced;
-}
-
 bool copyDurably(const QString& from, const QString& to)
 {
-    return QFile::copy(from, to) && syncPath(to, O_RDONLY);
+    return BatchedFileWrites::copyStarted(from, to) && BatchedFileWrites::syncFile(to);
 }
 
-// rename(2) replaces an existing target atomically, which QFile::rename refuses to do. The
-// folder is synced so that the new name survives a power cut.
-bool renameOver(const QString& from, const QString& to)
+// The folder is synced so that the new name survives a power cut.
+bool renameDurably(const QString& from, const QString& to)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+    if (!BatchedFileWrites::renameOver(from, to))
         return false;
-    syncPath(QFileInfo(to).absolutePath(), O_RDONLY | O_DIRECTORY);
+    BatchedFileWrites::syncFolder(QFileInfo(to).absolutePath());
     return true;
-}
-
-QStringList imageNamesIn(const QDir& folder)
-{
-    QStringList names = folder.entryList(QDir::Files | QDir::Hidden);
-    names.removeIf([](const QString& name) { return !Backups::isImageName(name); });
-    return names;
 }
 
 } // namespace
 
 LibrarySwap::Steps LibrarySwap::fileSystemSteps()
 {
-    return {copyDurably, renameOver};
+    return {copyDurably, renameDurably};
 }
 
 LibrarySwap::LibrarySwap(QString documents, QString instanceName, Steps steps)
@@ -76,6 +56,16 @@ std::optional<TransferFailure> LibrarySwap::replaceWith(const QString& copyFolde
         return TransferFailure::ofFile(QStringLiteral("バックアップにデータがありません"));
     if (auto failure = checkClosed())
         return failure;
+    const auto named = ImageFiles::namedByStore(copy.filePath(storeName), ObjectStore::Access::snapshot);
+    if (!named)
+        return TransferFailure::ofFile(QStringLiteral("バックアップのデータを読めません"));
+    // Every picture the restored cards name must be there once the store is switched.
+    for (const QString& name : *named) {
+        if (ImageFiles::isImageName(name) && !copy.exists(name) && !documents.exists(name))
+            return TransferFailure::ofFile(QStringLiteral("バックアップの画像が欠けています"));
+    }
+    QStringList images = copy.entryList(QDir::Files | QDir::Hidden);
+    images.removeIf([](const QString& name) { return !ImageFiles::isImageName(name); });
 
     // Left by an attempt that was cut off: it was never the store.
     const QString staged = documents.filePath(stagedStoreName());
@@ -85,9 +75,7 @@ std::optional<TransferFailure> LibrarySwap::replaceWith(const QString& copyFolde
         discard(added);
         return TransferFailure::ofFile(QStringLiteral("バックアップのデータをコピーできません"));
     }
-
-    const QStringList images = imageNamesIn(copy);
-    for (const QString& name : images) {
+    for (const QString& name : std::as_const(images)) {
         if (documents.exists(name))
             continue; // image files never change under their name
         // Counted before the copy: a failed copy may leave part of the file.
@@ -97,12 +85,12 @@ std::optional<TransferFailure> LibrarySwap::replaceWith(const QString& copyFolde
             return TransferFailure::ofFile(QStringLiteral("バックアップの画像をコピーできません"));
         }
     }
-
-    if (!steps_.replace(staged, documents.filePath(storeName))) {
+    // The pictures' names are durable before the store that names them is switched in.
+    if (!BatchedFileWrites::syncFolder(documents.path()) || !steps_.replace(staged, documents.filePath(storeName))) {
         discard(added);
         return TransferFailure::ofFile(QStringLiteral("データを入れ替えられません"));
     }
-    removeImagesNotIn(images);
+    removeImagesNotIn(*named + QSet<QString>(images.cbegin(), images.cend()));
     return std::nullopt;
 }
 
@@ -123,12 +111,13 @@ void LibrarySwap::discard(const QStringList& added) const
         QFile::remove(documents.filePath(name));
 }
 
-void LibrarySwap::removeImagesNotIn(const QStringList& kept) const
+// Only once the restored store is in place, and only pictures that it does not name and that the
+// copy does not hold: those of the library it replaced are in the copy made just before.
+void LibrarySwap::removeImagesNotIn(const QSet<QString>& kept) const
 {
-    const QSet<QString> keep(kept.cbegin(), kept.cend());
     const QDir documents(documents_);
-    for (const QString& name : imageNamesIn(documents)) {
-        if (!keep.contains(name) && !QFile::remove(documents.filePath(name)))
+    for (const QString& name : documents.entryList(QDir::Files | QDir::Hidden)) {
+        if (ImageFiles::isImageName(name) && !kept.contains(name) && !QFile::remove(documents.filePath(name)))
             reportFailure(QStringLiteral("Cannot delete the image file ") + documents.filePath(name));
     }
 }

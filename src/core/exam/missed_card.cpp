@@ -12,14 +12,10 @@ QList<MissedCard> MissedCard::of(const ExamAnswers& answers, const QStringList& 
         const ExamAnswer& answer = answers.at(i);
         if (answer.right || !answer.question)
             continue;
-        const QString text = typed.value(i);
-        const auto known = positions.constFind(answer.question.get());
-        if (known != positions.constEnd()) {
-            missed[*known].typed = text;
+        if (positions.contains(answer.question.get()))
             continue;
-        }
         positions.insert(answer.question.get(), missed.size());
-        missed.append({answer.question, text});
+        missed.append({answer.question, typed.value(i)});
     }
     return missed;
 }

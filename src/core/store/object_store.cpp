@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 #include <optional>
@@ -69,9 +70,14 @@ ObjectStore::ObjectStore(const QString& path, const std::vector<CollectionDescri
         // No lock of SQLite's own around every call: a connection is only ever used by one
         // thread at a time (the writer on the store's worker, the reader on the store's thread).
         const int flags
-            = (access == Access::readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+            = (access == Access::readWrite ? SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE : SQLite::OPEN_READONLY)
             | SQLITE_OPEN_NOMUTEX;
-        db_ = std::make_unique<SQLite::Database>(path.toStdString(), flags);
+        if (access == Access::snapshot) {
+            const QString uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1");
+            db_ = std::make_unique<SQLite::Database>(uri.toStdString(), flags | SQLITE_OPEN_URI);
+        } else {
+            db_ = std::make_unique<SQLite::Database>(path.toStdString(), flags);
+        }
         configure(access);
         // Opening a store that is up to date writes nothing, so the file only changes
         // when something was edited.
@@ -766,7 +772,9 @@ SQLite::Statement& ObjectStore::statement(const std::string& sql)
     auto& cached = statements_[sql];
     if (!cached)
         cached = std::make_unique<SQLite::Statement>(*db_, sql);
-    cached->reset();
+    // sqlite3_reset answers with the error of the statement's last run, if it failed: that
+    // failure was reported then, and must not fail the next write that uses the statement.
+    cached->tryReset();
     cached->clearBindings();
     return *cached;
 }

@@ -37,7 +37,9 @@ struct StoredObject {
 // Not thread-safe: each thread uses its own connection. Failures throw StoreError.
 class ObjectStore {
 public:
-    enum class Access { readWrite, readOnly };
+    // `snapshot` reads a file that nothing writes while it is open (a backup copy): it is opened
+    // immutable, so that not even a journal file appears beside it.
+    enum class Access { readWrite, readOnly, snapshot };
 
     // A read-write opening creates the layout and registers the described collections,
     // keeping the slots of properties already in the file and appending slots for new ones.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QSaveFile>
 #include <QSet>
 #include <QUrl>
@@ -43,6 +44,19 @@ void writeExactText(QXmlStreamWriter& xml, const QString& name, const QString& t
     xml.writeEndElement();
 }
 
+// The file's name, with the extension of its image type when it has none (the library's own
+// pictures are named by UUIDs alone): other programs and file managers go by the extension.
+QString withImageExtension(const QString& source)
+{
+    const QFileInfo file(source);
+    if (!file.suffix().isEmpty())
+        return file.fileName();
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchContent);
+    if (!type.name().startsWith(QLatin1String("image/")) || type.preferredSuffix().isEmpty())
+        return file.fileName();
+    return file.fileName() + QLatin1Char('.') + type.preferredSuffix();
+}
+
 // Copies the pictures of the cards; gives each card's image reference, relative to `folder`.
 class ImageCopier {
 public:
@@ -67,7 +81,7 @@ public:
 private:
     std::optional<QString> copy(const QString& source, int entry)
     {
-        QString name = QFileInfo(source).fileName();
+        QString name = withImageExtension(source);
         if (used_.contains(name))
             name = QStringLiteral("%1_%2").arg(entry).arg(name);
         used_.insert(name);

@@ -26,7 +26,7 @@ struct ExamResultRoute {
     TestMode mode = TestMode::full;
     // The test the run was taken from.
     TestPtr test;
-    // The last wrong answer typed for each entry of `answers`; empty where none was.
+    // The first wrong answer typed for each entry of `answers`; empty where none was.
     QStringList typed;
     bool recorded = true;
 };

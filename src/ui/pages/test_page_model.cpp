@@ -116,10 +116,11 @@ void TestPageModel::_checkAnswer(const QString& input)
     const TestPtr test = currentTest();
     if (!isAnswerCorrect(*question, input, test->flipTerms(), test->allowError(), AnswerFolding::of(*test))) {
         announce(QStringLiteral("不正解：正解は ") + expectedText());
-        if (!_isShowingAnswer)
+        const bool firstMiss = !_isShowingAnswer;
+        if (firstMiss)
             ++_missCount;
         _isShowingAnswer = true;
-        noteWrongAnswer(*question, input, *test);
+        noteWrongAnswer(*question, input, *test, firstMiss);
         emit runChanged();
         raiseShake();
         emit focusRequested();
@@ -144,10 +145,13 @@ void TestPageModel::announce(const QString& text)
     emit announcementChanged();
 }
 
-void TestPageModel::noteWrongAnswer(const Question& question, const QString& input, const Test& test)
+void TestPageModel::noteWrongAnswer(const Question& question, const QString& input, const Test& test,
+                                    bool firstMiss)
 {
     typedText_ = input;
-    typedAnswers_.last() = input;
+    // The result lists the answer that missed the card, not a retype that missed again.
+    if (firstMiss)
+        typedAnswers_.last() = input;
     // Worked out once per miss, not at every redraw.
     const NearestAnswer nearest = nearestAnswer(question, input, test.flipTerms(), AnswerFolding::of(test));
     typedPieces_ = MarkedAnswer::typedPieces(nearest);

@@ -79,7 +79,7 @@ public:
 
     const ExamAnswers& answers() const { return _answers; }
     const QList<QuestionPtr>& pool() const { return _questions; }
-    // The last wrong answer typed for each entry of answers(); empty where none was.
+    // The first wrong answer typed for each entry of answers(); empty where none was.
     const QStringList& typedAnswers() const { return typedAnswers_; }
 
     // The answer field's submission.
@@ -112,7 +112,7 @@ private:
     void drawQuestion();
     void raiseShake();
     void announce(const QString& text);
-    void noteWrongAnswer(const Question& question, const QString& input, const Test& test);
+    void noteWrongAnswer(const Question& question, const QString& input, const Test& test, bool firstMiss);
     QStringList imageSourcesOf(const QuestionPtr& question) const;
     QuestionPtr currentQuestion() const;
     TestPtr currentTest() const;

@@ -101,7 +101,7 @@ void TestResultPageModel::again()
     if (!pages)
         return;
     if (recorded_) {
-        pages->replace(routes::exam(_mode));
+        startRun(*pages, routes::exam(_mode));
         return;
     }
     // A run of some cards goes again over the same cards.
@@ -110,7 +110,7 @@ void TestResultPageModel::again()
         if (!cards.contains(answer.question))
             cards.append(answer.question);
     }
-    pages->replace(routes::exam({_mode, cards}));
+    startRun(*pages, routes::exam({_mode, cards}));
 }
 
 void TestResultPageModel::repeatMissed()
@@ -121,7 +121,15 @@ void TestResultPageModel::repeatMissed()
     ExamCards cards;
     for (const MissedCard& missed : missed_)
         cards.append(missed.card);
-    pages->replace(routes::exam({TestMode::full, cards}));
+    startRun(*pages, routes::exam({TestMode::full, cards}));
+}
+
+// The new run takes the place of the finished one and of this page: kept below it, the finished
+// run's page would stay alive, and one more with every repeat.
+void TestResultPageModel::startRun(Navigator& pages, const routes::Route& run)
+{
+    pages.popUntil(routes::home());
+    pages.push(run);
 }
 
 void TestResultPageModel::close()

@@ -65,6 +65,7 @@ protected:
     void onStart() override;
 
 private:
+    static void startRun(Navigator& pages, const routes::Route& run);
     void _initResults();
     void startSaving();
 

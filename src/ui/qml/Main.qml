@@ -37,6 +37,17 @@ ApplicationWindow {
 
     Behavior on color { ColorAnimation { duration: Theme.themeChangeDuration } }
 
+    // Unsaved edits ask first, and what is being stored is stored before the window goes.
+    onClosing: (close) => { close.accepted = closeGuard.mayClose() }
+
+    WindowCloseGuard {
+        id: closeGuard
+        objectName: "closeGuard"
+        appState: root.appState
+        alerts: alertPresenter
+        onCloseApproved: root.close()
+    }
+
     PopupAlertPresenter {
         id: alertPresenter
         objectName: "alerts"

@@ -39,6 +39,18 @@ QString BackupRestoreModel::countsText(const std::optional<BackupCounts>& counts
         .arg(counts->runs);
 }
 
+QString BackupRestoreModel::reasonText(const BackupCopy& copy)
+{
+    switch (copy.reason) {
+    case BackupReason::atStart: return QStringLiteral("起動時");
+    case BackupReason::beforeDeletion: return QStringLiteral("テスト「%1」を削除する前").arg(copy.subject);
+    case BackupReason::beforeImport: return QStringLiteral("読み込みの前");
+    case BackupReason::beforeRestore: return QStringLiteral("バックアップから戻す前");
+    case BackupReason::unknown: break;
+    }
+    return {};
+}
+
 void BackupRestoreModel::load()
 {
     setStatus(Status::Loading);
@@ -61,6 +73,7 @@ void BackupRestoreModel::show(const QList<Listed>& listed)
     copies_.clear();
     for (const Listed& entry : listed_) {
         copies_.append(QVariantMap{{QStringLiteral("dateText"), dateText(entry.copy.createdAt)},
+                                   {QStringLiteral("reasonText"), reasonText(entry.copy)},
                                    {QStringLiteral("countsText"), countsText(entry.counts)},
                                    {QStringLiteral("restorable"), entry.counts.has_value()}});
     }

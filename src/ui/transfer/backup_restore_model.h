@@ -27,7 +27,8 @@ public:
     explicit BackupRestoreModel(QObject* parent = nullptr);
 
     Status status() const { return status_; }
-    // Each a map: "dateText", "countsText" and "restorable" (false when it cannot be read).
+    // Each a map: "dateText", "reasonText", "countsText" and "restorable" (false when it cannot
+    // be read).
     QVariantList copies() const { return copies_; }
     bool editing() const;
 
@@ -37,6 +38,8 @@ public:
     // The texts a copy is listed with.
     static QString dateText(const QDateTime& createdAt);
     static QString countsText(const std::optional<BackupCounts>& counts);
+    // Why the copy was made; empty for a copy that does not say.
+    static QString reasonText(const BackupCopy& copy);
 
 signals:
     void statusChanged();

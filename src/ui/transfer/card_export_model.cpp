@@ -27,8 +27,8 @@ QString extensionOf(CardExportModel::Format format)
     return {};
 }
 
-ExportResult write(const QList<TransferCard>& cards, const QString& path, CardExportModel::Format format,
-                   const QString& title)
+ExportResult writeFile(const QList<TransferCard>& cards, const QString& path, CardExportModel::Format format,
+                       const QString& title)
 {
     switch (format) {
     case CardExportModel::Format::csv:
@@ -60,6 +60,20 @@ QString CardExportModel::suggestedName() const
 {
     const TestPtr& selected = appState().selectedTest();
     return selected ? selected->title() : QString();
+}
+
+QUrl CardExportModel::suggestedFolder() const
+{
+    const QString last = appState().lastExportFolder();
+    return QUrl::fromLocalFile(last.isEmpty() ? appState().library().directory() : last);
+}
+
+QUrl CardExportModel::suggestedFile() const
+{
+    const QString folder = suggestedFolder().toLocalFile();
+    const QString name = suggestedName();
+    // A title may hold a slash, which a file name cannot.
+    return QUrl::fromLocalFile(QDir(folder).filePath(QString(name).replace(QLatin1Char('/'), QLatin1Char('_'))));
 }
 
 QString CardExportModel::pathWithExtension(const QString& path, Format format)
@@ -118,13 +132,37 @@ void CardExportModel::exportTo(const QUrl& file, int format)
         return;
     }
     const Format chosen = Format(format);
-    const QString path = pathWithExtension(file.isLocalFile() ? file.toLocalFile() : file.toString(), chosen);
+    const QString chosenPath = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    // An emptied name leaves the folder, and ".csv" alone would be a hidden file of no name.
+    if (QFileInfo(chosenPath).isDir() || QFileInfo(chosenPath).completeBaseName().isEmpty()) {
+        showErrorMessage(QStringLiteral("ファイル名を入力してください"));
+        return;
+    }
+    const QString path = pathWithExtension(chosenPath, chosen);
+    if (!QFileInfo::exists(path)) {
+        write(*cards, path, chosen);
+        return;
+    }
+    ConfirmationOptions options;
+    options.title = QStringLiteral("上書きしますか？");
+    options.description = QStringLiteral("「%1」はすでにあります。書き出すと置き換えられます。")
+                              .arg(QFileInfo(path).fileName());
+    options.confirmText = QStringLiteral("上書きする");
+    showConfirmationDialog([this, cards = *cards, path, chosen] { write(cards, path, chosen); }, options);
+}
+
+void CardExportModel::write(const QList<TransferCard>& cards, const QString& path, Format format)
+{
+    if (busy_)
+        return;
     setBusy(true);
     setNotice(QString());
-    afterFinished(this, QtConcurrent::run([cards = *cards, path, chosen, title = suggestedName()] {
-                      return write(cards, path, chosen, title);
+    appState().setLastExportFolder(QFileInfo(path).absolutePath());
+    emit suggestedNameChanged();
+    afterFinished(this, QtConcurrent::run([cards, path, format, title = suggestedName()] {
+                      return writeFile(cards, path, format, title);
                   }),
-                  [this, path, count = cards->size()](const QFuture<ExportResult>& done) {
+                  [this, path, count = cards.size()](const QFuture<ExportResult>& done) {
                       const ExportResult written = done.result();
                       setBusy(false);
                       if (written.ok())

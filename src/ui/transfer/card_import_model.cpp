@@ -147,8 +147,22 @@ QVariantList CardImportModel::previewRows() const
     return rows;
 }
 
+void CardImportModel::onStart()
+{
+    connect(&appState(), &AppState::editingStateChanged, this, &CardImportModel::canStartChanged);
+    connect(this, &CardImportModel::statusChanged, this, &CardImportModel::canStartChanged);
+}
+
+bool CardImportModel::canStart() const
+{
+    return status_ == Status::Idle && appStateObject()
+        && appState().editingState() == AppState::EditingState::notEditing;
+}
+
 void CardImportModel::openFile(const QUrl& file)
 {
+    if (!canStart())
+        return;
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
     read([path] { return CardFileImporter::readFile(path); }, QFileInfo(path).completeBaseName());
 }
@@ -157,8 +171,10 @@ const QString CardImportModel::kPastedTitle = QStringLiteral(u"貼り付けた�
 
 void CardImportModel::pasteFromClipboard()
 {
+    if (!canStart())
+        return;
     const QString text = QGuiApplication::clipboard()->text();
-    if (status_ == Status::Idle && text.trimmed().isEmpty()) {
+    if (text.trimmed().isEmpty()) {
         showErrorMessage(QStringLiteral(u"クリップボードに文字がありません"));
         return;
     }

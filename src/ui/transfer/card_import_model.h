@@ -25,6 +25,7 @@ class CardImportModel : public PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+    Q_PROPERTY(bool canStart READ canStart NOTIFY canStartChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(bool intoSelected READ intoSelected WRITE setIntoSelected NOTIFY choicesChanged)
     Q_PROPERTY(QString selectedTitle READ selectedTitle NOTIFY statusChanged)
@@ -47,6 +48,11 @@ public:
     explicit CardImportModel(QObject* parent = nullptr);
 
     Status status() const { return status_; }
+    // Whether a file or the clipboard may be read now: not while an import runs, nor while the
+    // list of tests or the cards are being edited. The list's save would not know the new test,
+    // and the new test, selected once it is stored, would take the pane from under the cards'
+    // unsaved edits.
+    bool canStart() const;
     QString title() const { return title_; }
     void setTitle(const QString& title);
     bool intoSelected() const { return intoSelected_; }
@@ -79,6 +85,7 @@ public:
 
 signals:
     void statusChanged();
+    void canStartChanged();
     void titleChanged();
     void choicesChanged();
     void progressChanged();
@@ -86,7 +93,7 @@ signals:
     void finished(bool imported);
 
 protected:
-    void onStart() override { }
+    void onStart() override;
 
 private:
     void setStatus(Status status);

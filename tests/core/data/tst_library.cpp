@@ -3,6 +3,7 @@
 #include "../support/await.h"
 #include "../support/titles.h"
 #include "../support/capture_stdout.h"
+#include "../support/write_file.h"
 
 #include "data/library.h"
 #include "model/store_error.h"
@@ -80,6 +81,22 @@ class LibraryTest : public QObject {
             texts.sort();
             return texts;
         }));
+    }
+
+    // A failure injected into the store file: every deletion from the collection's table
+    // fails, as a full disk or a damaged page would make it, until allowed again.
+    void refuseDeletionsOf(const char* collection)
+    {
+        SQLite::Database file(QDir(documents()).filePath(Store::fileName("default")).toStdString(),
+                              SQLite::OPEN_READWRITE);
+        file.exec(std::string("CREATE TRIGGER refuse_") + collection + " BEFORE DELETE ON \"" + collection
+                  + "\" BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+    }
+    void allowDeletionsOf(const char* collection)
+    {
+        SQLite::Database file(QDir(documents()).filePath(Store::fileName("default")).toStdString(),
+                              SQLite::OPEN_READWRITE);
+        file.exec(std::string("DROP TRIGGER refuse_") + collection);
     }
 
     TestPtr storedTest(const QString& title, std::int64_t order = 0)
@@ -384,23 +401,77 @@ private slots:
         QCOMPARE(read.front()->images(), QStringList{"copy-1"});
     }
 
-    void deleteQuestionsStopsAtAMissingImage()
+    // The cards leave the store first; their files go only once that has committed. A store
+    // that refuses the deletion keeps the cards and every file; a picture already gone holds
+    // nothing up.
+    void deleteQuestionsDeletesFilesOnlyAfterTheCards()
     {
         const TestPtr test = storedTest("t");
-        const auto first = card("first", "a", 0, {"missing-image"});
-        const auto second = card("second", "b", 1);
+        QDir().mkpath(documents());
+        QVERIFY(writeFile(QDir(documents()).filePath("img-1"), "png"));
+        const auto first = card("first", "a", 0, {"img-1"});
+        const auto second = card("second", "b", 1, {"missing-image"});
         QVERIFY(await(library().upsertQuestions({first, second}, test)));
+        refuseDeletionsOf("Question");
 
         bool result = true;
         const QString printed = captureStdout([&] { result = await(library().deleteQuestions({first, second})); });
         QVERIFY(!result);
         QCOMPARE(printed.count('\n'), 1);
-        QVERIFY(printed.contains("missing-image"));
         QCOMPARE(storedQuestionTexts(), (QStringList{"first", "second"}));
+        QVERIFY(QFile::exists(QDir(documents()).filePath("img-1")));
+
+        allowDeletionsOf("Question");
+        QVERIFY(await(library().deleteQuestions({first, second})));
+        QVERIFY(storedQuestionTexts().isEmpty());
+        QTRY_VERIFY(!QFile::exists(QDir(documents()).filePath("img-1")));
 
         const QString printedForEmpty = captureStdout([&] { result = await(library().deleteQuestions({})); });
         QVERIFY(!result);
         QCOMPARE(printedForEmpty.count('\n'), 1);
+    }
+
+    // A save of edited cards is one write: when the deletion of a card fails, the edit of the
+    // other is not stored either, and the deleted card keeps its picture.
+    void aCardSaveIsAllOrNothing()
+    {
+        const TestPtr test = storedTest("t");
+        QDir().mkpath(documents());
+        QVERIFY(writeFile(QDir(documents()).filePath("gone-1"), "png"));
+        QVERIFY(await(library().upsertQuestions({card("keep", "a", 0), card("gone", "b", 1, {"gone-1"})}, test)));
+        const auto stored = test->getOrderedQuestions();
+        const QuestionPtr keep = stored[0]->workingCopy();
+        keep->setQuestion("kept and edited");
+        CardEdit edit(documents());
+        edit.deleteCard(stored[1]->workingCopy());
+        refuseDeletionsOf("Question");
+
+        Library::CardSaveResult result;
+        captureStdout([&] { result = await(library().saveCards({keep}, test, edit)); });
+
+        QCOMPARE(result.outcome, Library::CardSave::notWritten);
+        QCOMPARE(storedQuestionTexts(), (QStringList{"gone", "keep"}));
+        QCOMPARE(questionTextsOf(test->getOrderedQuestions()), (QStringList{"keep", "gone"}));
+        QVERIFY(QFile::exists(QDir(documents()).filePath("gone-1")));
+
+        allowDeletionsOf("Question");
+        result = await(library().saveCards({keep}, test, result.unsaved));
+        QCOMPARE(result.outcome, Library::CardSave::saved);
+        QCOMPARE(storedQuestionTexts(), QStringList{"kept and edited"});
+        QTRY_VERIFY(!QFile::exists(QDir(documents()).filePath("gone-1")));
+    }
+
+    // A test and its runs leave in one write: when the test cannot be deleted, its runs stay.
+    void deleteTestIsAllOrNothing()
+    {
+        const TestPtr test = storedTest("kept");
+        QVERIFY(await(library().upsertRecord(recordAt(0, 1), test)));
+        refuseDeletionsOf("Test");
+
+        QVERIFY(!await(library().deleteTest(test)));
+
+        QCOMPARE(titlesOf(*await(library().getAllTests())), QStringList{"kept"});
+        QCOMPARE(await(library().getAllRecords(test))->size(), 1);
     }
 
     void aFailedWriteStoresNothingAndCanBeRetried()

@@ -45,6 +45,47 @@ private slots:
         QCOMPARE(lock.acquire(), LibraryLock::Result::acquired);
     }
 
+    // A crash between making the lock file and writing it leaves it empty or zero-filled: it
+    // names no process, and no running program holds it, so the next start takes it over.
+    void anUnreadableLockNoProgramHoldsIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("zero-filled") << QByteArray(4096, '\0');
+        QTest::newRow("cut off after the number") << QByteArray("12");
+    }
+
+    void anUnreadableLockNoProgramHoldsIsTakenOver()
+    {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir documents;
+        QFile left(documents.filePath("default.rembrix.lock"));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        QCOMPARE(left.write(contents), contents.size());
+        left.close();
+
+        LibraryLock lock(documents.path(), "default");
+        QCOMPARE(lock.acquire(), LibraryLock::Result::acquired);
+        LibraryLock second(documents.path(), "default");
+        QCOMPARE(second.acquire(), LibraryLock::Result::heldElsewhere);
+    }
+
+    // The holder keeps its lock file locked: even when its contents cannot be read, a running
+    // program's lock is not taken over.
+    void anUnreadableLockOfARunningProgramStaysHeld()
+    {
+        QTemporaryDir documents;
+        LibraryLock first(documents.path(), "default");
+        QCOMPARE(first.acquire(), LibraryLock::Result::acquired);
+        QFile lockFile(documents.filePath("default.rembrix.lock"));
+        QVERIFY(lockFile.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        lockFile.close();
+
+        LibraryLock second(documents.path(), "default");
+        QCOMPARE(second.acquire(), LibraryLock::Result::heldElsewhere);
+        QVERIFY(QFile::exists(documents.filePath("default.rembrix.lock")));
+    }
+
     void anOldLockOfARunningProcessStaysHeld()
     {
         QTemporaryDir documents;

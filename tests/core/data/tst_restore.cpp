@@ -163,6 +163,29 @@ private slots:
         QCOMPARE(copies, 3); // the store and the two images the folder lacked
     }
 
+    // A copy whose store names a picture it does not hold (thinned out halfway by an older
+    // build) is not put in place, and the library keeps every file it has.
+    void aCopyMissingAPictureIsNotRestored()
+    {
+        {
+            Library library([this] { return documents(); }, "default");
+            writeLibrary(library, {"今"}, kNew);
+        }
+        const QString copy = home_->filePath("copy");
+        {
+            Library library([&] { return copy; }, "default");
+            writeLibrary(library, {"昔"}, kOld);
+        }
+        QVERIFY(QFile::remove(QDir(copy).filePath(kOld)));
+        const auto before = snapshot(documents());
+
+        const auto failure = LibrarySwap(documents(), "default").replaceWith(copy);
+
+        QVERIFY(failure);
+        QCOMPARE(failure->message(), QStringLiteral("バックアップの画像が欠けています"));
+        QCOMPARE(snapshot(documents()), before);
+    }
+
     void refusesWhileTheStoreIsOpen()
     {
         Library library([this] { return documents(); }, "default");

@@ -247,6 +247,30 @@ private slots:
         QCOMPARE(contentsOf(target.filePath("単語 帳_images/0b7a1c2e.png")), QByteArray("picture bytes"));
     }
 
+    // The library names its pictures by UUIDs alone; written out, each gets the extension of
+    // its image type, which other programs and file managers go by. Other files keep their name.
+    void writtenPicturesGetTheirImageExtension_data()
+    {
+        addColumns<QByteArray, QString>("bytes", "written");
+        QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "0f0e8e2a-1d3b-11ef-8a4b-0242ac120002.png";
+        QTest::newRow("JPEG") << QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) << "0f0e8e2a-1d3b-11ef-8a4b-0242ac120002.jpg";
+        QTest::newRow("not a picture") << QByteArray("plain words") << "0f0e8e2a-1d3b-11ef-8a4b-0242ac120002";
+    }
+
+    void writtenPicturesGetTheirImageExtension()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, written);
+        QTemporaryDir library;
+        QTemporaryDir target;
+        const QString picture = library.filePath("0f0e8e2a-1d3b-11ef-8a4b-0242ac120002");
+        QVERIFY(writeFile(picture, bytes));
+
+        QVERIFY(KvtmlWriter::writeFile({{"q", "a", picture}}, target.filePath("帳.kvtml"), "帳").ok());
+
+        QCOMPARE(QDir(target.filePath("帳_images")).entryList(QDir::Files), QStringList{written});
+    }
+
     void writingFailsWithItsReason_data()
     {
         addColumns<QString, QString, QString, QString>("question", "image", "fileName", "message");

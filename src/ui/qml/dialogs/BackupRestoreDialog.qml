@@ -114,11 +114,27 @@ T.Popup {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 2
 
-                    Text {
-                        objectName: "backupDate"
-                        text: copyRow.modelData.dateText
-                        font: Theme.bodyLarge
-                        color: Theme.dark
+                    Row {
+                        width: parent.width
+                        spacing: 8
+
+                        Text {
+                            id: date
+                            objectName: "backupDate"
+                            text: copyRow.modelData.dateText
+                            font: Theme.bodyLarge
+                            color: Theme.dark
+                        }
+
+                        Text {
+                            objectName: "backupReason"
+                            anchors.baseline: date.baseline
+                            width: parent.width - date.width - parent.spacing
+                            text: copyRow.modelData.reasonText
+                            font: Theme.bodySmall
+                            color: Theme.dark
+                            elide: Text.ElideRight
+                        }
                     }
 
                     Text {

@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Rembrix
 
-// The cards missed in a run: each question with its answer and the last wrong answer typed
+// The cards missed in a run: each question with its answer and the first wrong answer typed
 // for it, and a button that runs them again.
 ColumnLayout {
     id: root

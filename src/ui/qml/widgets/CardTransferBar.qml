@@ -38,7 +38,7 @@ Rectangle {
             objectName: "importButton"
             anchors.horizontalCenter: parent.horizontalCenter
             label: "ファイルから読み込む…"
-            isEnabled: importModel.status === CardImportModel.Idle
+            isEnabled: importModel.canStart
             onPressed: openDialog.active = true
         }
 
@@ -46,7 +46,7 @@ Rectangle {
             objectName: "pasteButton"
             anchors.horizontalCenter: parent.horizontalCenter
             label: "貼り付けて読み込む"
-            isEnabled: importModel.status === CardImportModel.Idle
+            isEnabled: importModel.canStart
             onPressed: importModel.pasteFromClipboard()
         }
 
@@ -146,7 +146,8 @@ Rectangle {
         source: Qt.resolvedUrl("../dialogs/CardSaveDialog.qml")
         onLoaded: {
             item.nameFilters = exportModel.nameFilters
-            item.selectedFile = exportModel.suggestedName
+            item.currentFolder = exportModel.suggestedFolder
+            item.selectedFile = exportModel.suggestedFile
             item.open()
         }
 

@@ -115,8 +115,9 @@ Item {
                 wrapMode: TextEdit.Wrap
                 readOnly: !root.editable
                 selectByMouse: true
-                // Only a text that can be edited is a stop of the Tab loop.
-                activeFocusOnTab: root.editable
+                // Only a text that can be edited is a stop of the Tab loop; the one the keys are
+                // in stays one until they leave (Qt refuses to drop it from the focus item).
+                activeFocusOnTab: root.editable || activeFocus
                 Accessible.name: root.showQuestion ? "問題" : "答え"
                 // Before the text's own keys, which would take Ctrl+Up/Down as cursor moves.
                 Keys.priority: Keys.BeforeItem
