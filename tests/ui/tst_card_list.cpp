@@ -133,6 +133,16 @@ class TestCardList : public HomeWindowTest {
         return image.save(path) ? path : QString();
     }
 
+    // The title of the dialog that holds `item`.
+    static QString dialogTitleOf(QQuickItem* item)
+    {
+        for (QQuickItem* up = item; up; up = up->parentItem()) {
+            if (QQuickItem* title = findItem(up, QStringLiteral("dialogTitle")))
+                return textOf(title);
+        }
+        return {};
+    }
+
     QStringList documentsFiles() const
     {
         return QDir(home->library.documents.path())
@@ -213,7 +223,7 @@ private slots:
         window->close();
         QVERIFY(home->waitFor("confirmButton"));
         QVERIFY(window->isVisible());
-        QCOMPARE(textOf(home->find("dialogTitle")), u"未保存の編集があります"_qs);
+        QCOMPARE(dialogTitleOf(home->find("confirmButton")), u"未保存の編集があります"_qs);
         QVERIFY(home->clickItem("cancelButton"));
         QVERIFY(home->waitGone("cancelButton"));
         QVERIFY(window->isVisible());
@@ -223,6 +233,21 @@ private slots:
         QVERIFY(home->clickItem("confirmButton"));
         QTRY_VERIFY(!window->isVisible());
         QCOMPARE(summaryOf(home->storedCards(u"英単語"_qs)), (QList<StoredCard>{{u"apple"_qs, u"りんご"_qs, 0, 0}}));
+    }
+
+    // Ctrl+S with the keys in a card saves without Qt complaining that the focused text left
+    // the Tab loop under the keys.
+    void savingByKeyWithTheKeysInACardWarnsOfNothing()
+    {
+        QTest::failOnWarning(QRegularExpression("activeFocusOnTab"));
+        QVERIFY(openWith({{u"英単語"_qs, {{u"apple"_qs, u"りんご"_qs}}}}));
+        startEditing();
+        typeInto(0, u"s"_qs);
+        QSignalSpy finished(model(), SIGNAL(saveFinished(bool)));
+        QTest::keyClick(home->app->window(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(cardText(0)->property("readOnly").toBool());
+        QCOMPARE(summaryOf(home->storedCards(u"英単語"_qs)), (QList<StoredCard>{{u"apples"_qs, u"りんご"_qs, 0, 0}}));
     }
 
     // A save under way when the window is closed is stored before the window goes.
