@@ -536,13 +536,13 @@ class TestUserSession : public QObject {
     void step()
     {
         static constexpr Action actions[] = {
-            {8, &TestUserSession::addTest},       {8, &TestUserSession::selectTest},
+            {8, &TestUserSession::addTest},       {7, &TestUserSession::selectTest},
             {6, &TestUserSession::renameTest},    {8, &TestUserSession::toggleSwitch},
-            {6, &TestUserSession::reorderTests},  {4, &TestUserSession::deleteTest},
+            {6, &TestUserSession::reorderTests},  {5, &TestUserSession::deleteTest},
             {22, &TestUserSession::editCards},    {12, &TestUserSession::saveCards},
-            {6, &TestUserSession::dropCardEdits}, {9, &TestUserSession::takeRun},
-            {5, &TestUserSession::restart},       {3, &TestUserSession::importTest},
-            {2, &TestUserSession::closeWindow},   {1, &TestUserSession::restoreOldestCopy},
+            {6, &TestUserSession::dropCardEdits}, {6, &TestUserSession::takeRun},
+            {5, &TestUserSession::restart},       {4, &TestUserSession::importTest},
+            {2, &TestUserSession::closeWindow},   {3, &TestUserSession::restoreOldestCopy},
         };
         int what = int(random.bounded(100));
         for (const Action& action : actions) {
