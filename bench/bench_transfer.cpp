@@ -242,7 +242,7 @@ void backupKeeper(benchmark::State& state)
         state.PauseTiming();
         removeCopies(documents);
         state.ResumeTiming();
-        if (!backups.create(QDateTime::currentDateTime(), Backups::Pruning::keepAll).ok())
+        if (!backups.create(QDateTime::currentDateTime(), BackupReason::atStart, {}, Backups::Pruning::keepAll).ok())
             state.SkipWithError("the backup failed");
     }
     removeCopies(documents);
