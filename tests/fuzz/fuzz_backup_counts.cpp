@@ -1,0 +1,25 @@
+// The list of backup copies and what each holds, read from a copy whose store file is the
+// fuzzed bytes, through the same calls the restore dialog makes.
+#include "fuzz_support.h"
+
+#include "data/backups.h"
+
+#include <QDir>
+
+using namespace rembrix;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QDir documents(fuzzing::scratch().path());
+    const Backups backups(documents.path(), QStringLiteral("default"));
+    const QString copy = QDir(backups.folder()).filePath(QStringLiteral("2026-01-02_030405"));
+    if (!QDir().mkpath(copy))
+        return 0;
+    QFile store(QDir(copy).filePath(QStringLiteral("default.rembrix")));
+    if (!store.open(QIODevice::WriteOnly) || store.write(fuzzing::bytesOf(data, size)) != qint64(size))
+        return 0;
+    store.close();
+    for (const BackupCopy& listed : backups.list())
+        backups.countsOf(listed);
+    return 0;
+}
