@@ -515,10 +515,15 @@ private slots:
         model->openFile(QUrl::fromLocalFile(writeFixture(files, "取り消し.csv", generatedRows(50'000))));
         QVERIFY(home.waitFor("importPreview", 30000));
         QSignalSpy finished(model, &CardImportModel::finished);
-        QVERIFY(home.clickItem("importAcceptButton"));
+        // Clicked one after the other, without waiting for the first button's lock to run out:
+        // the write must still be under way.
+        click(home.find("importAcceptButton"));
         QCOMPARE(model->status(), CardImportModel::Status::Importing);
-        QVERIFY(home.clickItem("importCancelButton"));
+        QVERIFY(home.find("importProgress"));
+        click(home.find("importCancelButton"));
+        QVERIFY(model->progress() < 1.0);
         QVERIFY(!model->canCancel());
+        QVERIFY(!home.find("importCancelButton")->property("isEnabled").toBool());
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
         QCOMPARE(finished.first().first().toBool(), false);
         QVERIFY(home.waitGone("importDialogContent"));

@@ -230,6 +230,8 @@ void CardImportModel::accept()
 {
     if (!canImport())
         return;
+    // Made before the records become cards, so that a cancel in between is kept.
+    importProgress_ = std::make_shared<ImportProgress>();
     setStatus(Status::Importing);
     if (!isDelimited()) {
         store(contents_.cards);
@@ -239,8 +241,13 @@ void CardImportModel::accept()
                       return CardRows::toCards(rows, columns);
                   }),
                   [this](const QFuture<ImportResult>& done) {
+                      if (importProgress_->isCancelled()) {
+                          finish(false);
+                          return;
+                      }
                       const ImportResult cards = done.result();
                       if (!cards.ok()) {
+                          importProgress_.reset();
                           setStatus(Status::Choosing);
                           showErrorMessage(cards.failure().message());
                           return;
@@ -253,7 +260,6 @@ void CardImportModel::store(QList<TransferCard> cards)
 {
     AppState& state = appState();
     const TestPtr target = intoSelected_ ? state.selectedTest() : nullptr;
-    importProgress_ = std::make_shared<ImportProgress>();
     progressTimer_.start();
     QFuture<bool> import = target ? state.importInto(target, std::move(cards), importProgress_)
                                   : state.importAsNewTest(title_.trimmed(), std::move(cards), importProgress_);

@@ -34,6 +34,15 @@ T.Popup {
     implicitHeight: contentHeight + topPadding + bottomPadding
     height: parent ? Math.min(implicitHeight, parent.height - 2 * 16) : implicitHeight
 
+    // The keys start on the name once the file has been read, as when the dialog opens on it.
+    Connections {
+        target: root.model
+        function onStatusChanged() {
+            if (root.model.status === CardImportModel.Choosing)
+                titleField.forceActiveFocus()
+        }
+    }
+
     T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.54)  // the usual scrim under an alert dialog
     }
