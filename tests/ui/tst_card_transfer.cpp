@@ -455,7 +455,7 @@ private slots:
             {
                 SQLite::Database database(collection.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
                 database.exec("CREATE VIEW notes AS WITH RECURSIVE r(id, flds) AS (SELECT 1, 'q' || char(31) || 'a'"
-                              " UNION ALL SELECT id + 1, flds || flds FROM r) SELECT id, flds FROM r");
+                              " UNION ALL SELECT id + 1, flds FROM r) SELECT id, flds FROM r");
             }
             QFile file(collection);
             QVERIFY(file.open(QIODevice::ReadOnly));

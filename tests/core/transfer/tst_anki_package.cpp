@@ -299,7 +299,7 @@ private slots:
         const QString notes = QStringLiteral("CREATE TABLE real_notes (id INTEGER PRIMARY KEY, flds TEXT)");
         QTest::newRow("view over an endless query") << QStringList{
             "CREATE VIEW notes AS WITH RECURSIVE r(id, flds) AS (SELECT 1, 'q' || char(31) || 'a' UNION ALL "
-            "SELECT id + 1, flds || flds FROM r) SELECT id, flds FROM r"};
+            "SELECT id + 1, flds FROM r) SELECT id, flds FROM r"};
         QTest::newRow("view over a real table")
             << QStringList{notes, "INSERT INTO real_notes VALUES (1, 'q' || char(31) || 'a')",
                            "CREATE VIEW notes AS SELECT id, flds FROM real_notes"};

@@ -204,9 +204,9 @@ private slots:
     // resolved first, are taken. Every other is left out and counted, and its card comes in.
     void picturesOutsideTheFolderStayOut_data()
     {
-        // INSIDE is the document's folder, OUTSIDE a folder beside it holding a real picture.
+        // OUTSIDE is a folder beside the document's holding a real picture, OUTSIDE_NAME its name.
         addColumns<QString>("reference");
-        QTest::newRow("parent of the folder") << "../OUTSIDE/picture.png";
+        QTest::newRow("parent of the folder") << "../OUTSIDE_NAME/picture.png";
         QTest::newRow("absolute path") << "OUTSIDE/picture.png";
         QTest::newRow("absolute URL") << "file://OUTSIDE/picture.png";
         QTest::newRow("system file") << "/etc/passwd";
@@ -233,7 +233,10 @@ private slots:
         QVERIFY(writeFile(dir.filePath("notes.png"), "not a picture"));
         QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.png")).constData(), 0600), 0);
         QVERIFY(writeFile(dir.filePath("fine.png"), pictureBytes()));
-        const QString image = QString(reference).replace("OUTSIDE", outside.path()).toHtmlEscaped();
+        const QString image = QString(reference)
+                                  .replace("OUTSIDE_NAME", QDir(outside.path()).dirName())
+                                  .replace("OUTSIDE", outside.path())
+                                  .toHtmlEscaped();
         const QByteArray document = documentWithEntries(
             QStringLiteral("<entry><translation id=\"0\"><text>q</text><image>%1</image></translation>"
                            "<translation id=\"1\"><text>a</text></translation></entry>")
