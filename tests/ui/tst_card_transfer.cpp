@@ -7,6 +7,7 @@
 #include "fake_alert_presenter.h"
 #include "../core/support/anki_package_fixture.h"
 #include "../core/support/contents_of.h"
+#include "../core/support/picture_bytes.h"
 #include "../core/support/write_file.h"
 #include "support/home_fixture.h"
 #include "support/loaded_library_test.h"
@@ -23,8 +24,11 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTest>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 using namespace rembrix;
 using namespace rembrix::testing;
@@ -122,7 +126,7 @@ private slots:
         writeZip(package,
                  {{"collection.anki21", ankiCollection({{"<b>dog</b><img src=\"dog.png\">", "犬"}, {"cat", "猫"}})},
                   {"media", R"({"0": "dog.png"})"},
-                  {"0", "dog picture"}});
+                  {"0", pictureBytes()}});
         {
             CardImportModel model;
             startModel(model);
@@ -140,7 +144,7 @@ private slots:
         QCOMPARE(images.size(), 1);
         QFile picture(library->filePath(images.first()));
         QVERIFY(picture.open(QIODevice::ReadOnly));
-        QCOMPARE(picture.readAll(), QByteArray("dog picture"));
+        QCOMPARE(picture.readAll(), pictureBytes());
         QVERIFY(alerts.calls.empty());
     }
 
@@ -241,7 +245,7 @@ private slots:
         QFETCH(QString, chosenName);
         QFETCH(QString, writtenName);
 
-        const QString picture = writeFixture(files, "p.png", "picture bytes");
+        const QString picture = writeFixture(files, "p.png", pictureBytes());
         addSelectedTest("出力", {{"犬, \"いぬ\"", "dog", picture}, {"猫", "cat", {}}});
         CardExportModel model;
         startModel(model);
@@ -261,7 +265,7 @@ private slots:
         if (format == int(CardExportModel::Format::kvtml)) {
             QFile copied(read.value()[0].imagePath);
             QVERIFY(copied.open(QIODevice::ReadOnly));
-            QCOMPARE(copied.readAll(), QByteArray("picture bytes"));
+            QCOMPARE(copied.readAll(), pictureBytes());
         }
     }
 
@@ -512,6 +516,147 @@ private slots:
         QCOMPARE(model->status(), CardImportModel::Status::Idle);
         home.library.state->updateEditingState(AppState::EditingAction::endEditingTestListing);
         QTRY_VERIFY(home.find("importButton")->property("isEnabled").toBool());
+    }
+
+    // Files that once hung the import or filled the disk end with a message in the window: a
+    // package whose notes are a view over an endless query, and a pipe named like a table.
+    void hostileFilesInTheWindowEndWithAMessage_data()
+    {
+        addColumns<QString, QString>("name", "message");
+        QTest::newRow("endless package") << "endless.apkg" << QStringLiteral("パッケージのカードを読めません");
+        QTest::newRow("pipe") << "pipe.csv" << QStringLiteral("「pipe.csv」は普通のファイルではないので読めません");
+    }
+
+    void hostileFilesInTheWindowEndWithAMessage()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        const QString path = files.filePath(name);
+        if (name.endsWith(".apkg")) {
+            QTemporaryDir scratch;
+            const QString collection = scratch.filePath("collection");
+            {
+                SQLite::Database database(collection.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+                database.exec("CREATE VIEW notes AS WITH RECURSIVE r(id, flds) AS (SELECT 1, 'q' || char(31) || 'a'"
+                              " UNION ALL SELECT id + 1, flds FROM r) SELECT id, flds FROM r");
+            }
+            QFile file(collection);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            writeZip(path, {{"collection.anki21", file.readAll()}});
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        library.reset();
+        HomeWindow home;
+        QVERIFY(home.open());
+        auto* model = home.app->object<CardImportModel>("cardImportModel");
+        model->openFile(QUrl::fromLocalFile(path));
+        QVERIFY(home.waitFor("dialogMessage", 30000));
+        QCOMPARE(textOf(home.find("dialogMessage")), message);
+        QVERIFY(!home.find("importPreview"));
+        QVERIFY(home.clickItem("acknowledgeButton"));
+        QVERIFY(home.waitGone("dialogMessage"));
+        QVERIFY(home.storedTests().isEmpty());
+        QFile::remove(path);
+    }
+
+    // While a file is read the dialog says so, and "キャンセル" ends the reading: the dialog goes
+    // and stays gone once the reader has stopped, and nothing is written, not even a backup.
+    void aReadIsCancelledInTheWindow()
+    {
+        library.reset();
+        HomeWindow home;
+        QVERIFY(home.open());
+        auto* model = home.app->object<CardImportModel>("cardImportModel");
+        const QString path = writeFixture(files, "長い読み込み.csv", generatedRows(1'000'000));
+        model->openFile(QUrl::fromLocalFile(path));
+        QQuickItem* reading = home.waitFor("importReadingText");
+        QVERIFY(reading);
+        QCOMPARE(textOf(reading), QStringLiteral(u"読んでいます…"));
+        QVERIFY(!home.find("importPreview"));
+        QVERIFY(home.clickItem("importCancelButton"));
+        QVERIFY(home.waitGone("importDialogContent"));
+        QCOMPARE(model->status(), CardImportModel::Status::Idle);
+
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(100);
+        QVERIFY(!home.find("importDialogContent"));
+        QVERIFY(!home.find("dialogMessage"));
+        QCOMPARE(model->status(), CardImportModel::Status::Idle);
+        QVERIFY(home.storedTests().isEmpty());
+        QVERIFY(Backups(home.library.documents.path(), "default").list().isEmpty());
+        QFile::remove(path);
+    }
+
+    // "キャンセル" while the cards are written stops the write: no test, no card, no error.
+    void aWriteIsCancelledInTheWindow()
+    {
+        library.reset();
+        HomeWindow home;
+        QVERIFY(home.open());
+        auto* model = home.app->object<CardImportModel>("cardImportModel");
+        model->openFile(QUrl::fromLocalFile(writeFixture(files, "取り消し.csv", generatedRows(50'000))));
+        QVERIFY(home.waitFor("importPreview", 30000));
+        QSignalSpy finished(model, &CardImportModel::finished);
+        // Clicked one after the other, without waiting for the first button's lock to run out:
+        // the write must still be under way.
+        click(home.find("importAcceptButton"));
+        QCOMPARE(model->status(), CardImportModel::Status::Importing);
+        QVERIFY(home.find("importProgress"));
+        click(home.find("importCancelButton"));
+        QVERIFY(model->progress() < 1.0);
+        QVERIFY(!model->canCancel());
+        QVERIFY(!home.find("importCancelButton")->property("isEnabled").toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+        QCOMPARE(finished.first().first().toBool(), false);
+        QVERIFY(home.waitGone("importDialogContent"));
+        QVERIFY(!home.find("dialogMessage"));
+        QVERIFY(home.library.state->allTests().isEmpty());
+        QVERIFY(home.storedTests().isEmpty());
+    }
+
+    // A picture the document names outside its own folder is left out: the dialog says how many,
+    // and the card comes in without it; nothing of the file outside reaches the documents folder.
+    void droppedPicturesAreToldInTheDialog()
+    {
+        QTemporaryDir deck;
+        QTemporaryDir elsewhere;
+        QVERIFY(writeFile(elsewhere.filePath("secret.png"), pictureBytes(Qt::red)));
+        QVERIFY(writeFile(deck.filePath("dog.png"), pictureBytes(Qt::blue)));
+        const QString path = deck.filePath("単語.kvtml");
+        QVERIFY(writeFile(path,
+                          QStringLiteral("<?xml version=\"1.0\"?><kvtml version=\"2.0\"><entries>"
+                                         "<entry><translation id=\"0\"><text>犬</text><image>dog.png</image>"
+                                         "</translation><translation id=\"1\"><text>dog</text></translation></entry>"
+                                         "<entry><translation id=\"0\"><text>秘密</text><image>%1</image>"
+                                         "</translation><translation id=\"1\"><text>secret</text></translation>"
+                                         "</entry><entry><translation id=\"0\"><text>鍵</text>"
+                                         "<image>/etc/passwd</image></translation><translation id=\"1\">"
+                                         "<text>key</text></translation></entry></entries></kvtml>")
+                              .arg(QUrl::fromLocalFile(elsewhere.filePath("secret.png")).url())
+                              .toUtf8()));
+        library.reset();
+        HomeWindow home;
+        QVERIFY(home.open());
+        auto* model = home.app->object<CardImportModel>("cardImportModel");
+        model->openFile(QUrl::fromLocalFile(path));
+        QQuickItem* dropped = home.waitFor("importDroppedPictures");
+        QVERIFY(dropped);
+        QCOMPARE(textOf(dropped),
+                 QStringLiteral(u"画像 2 件は取り込みません（見つからない、ファイルのフォルダーの外にある、"
+                                u"画像として読めない、または大きすぎるもの）"));
+        QVERIFY(home.clickItem("importAcceptButton"));
+        QTRY_COMPARE(home.library.state->allTests().size(), 1);
+        const QList<QuestionPtr> stored = home.storedCards("単語");
+        QCOMPARE(stored.size(), 3);
+        QCOMPARE(stored[0]->images().size(), 1);
+        QVERIFY(stored[1]->images().isEmpty());
+        QVERIFY(stored[2]->images().isEmpty());
+        QFile copied(QDir(home.library.documents.path()).filePath(stored[0]->images().first()));
+        QVERIFY(copied.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), pictureBytes(Qt::blue));
+        const QStringList documents = QDir(home.library.documents.path()).entryList(QDir::Files);
+        QCOMPARE(documents.filter(QRegularExpression("^[0-9a-f-]{36}$")), QStringList{stored[0]->images().first()});
     }
 
     void aMalformedFileInTheWindowShowsTheErrorDialog()

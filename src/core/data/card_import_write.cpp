@@ -50,6 +50,8 @@ void CardImportWrite::operator()(ObjectStore& objects, const std::function<Objec
     std::vector<StoredObject> batch;
     batch.reserve(kBatch);
     for (qsizetype i = 0; i < cards_.size(); ++i) {
+        if (i % qsizetype(kBatch) == 0 && progress_->isCancelled())
+            throw ImportProgress::Cancelled();
         const ObjectId id = objects.allocateId(collection);
         const QuestionPtr card = cardOf(i);
         card->setId(id);

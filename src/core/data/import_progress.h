@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <stdexcept>
 
 namespace rembrix {
 
@@ -26,6 +27,15 @@ public:
     void start(qsizetype total);
     void advance(qsizetype cards);
 
+    // From any thread: the write stops at its next batch, and nothing of it is written (once
+    // it has committed, a cancel comes too late and changes nothing).
+    void cancel() { cancelled_.store(true, std::memory_order_relaxed); }
+    bool isCancelled() const { return cancelled_.load(std::memory_order_relaxed); }
+    // What the writer throws then: the import's transaction is rolled back like any failure.
+    struct Cancelled : std::runtime_error {
+        Cancelled() : std::runtime_error("The import was cancelled.") { }
+    };
+
     qsizetype written() const { return written_.load(std::memory_order_relaxed); }
     qsizetype total() const { return total_.load(std::memory_order_relaxed); }
     // Between 0 and 1; 0 until the write has begun.
@@ -34,6 +44,7 @@ public:
 private:
     std::atomic<qsizetype> written_{0};
     std::atomic<qsizetype> total_{0};
+    std::atomic<bool> cancelled_{false};
     Observer observer_;
 };
 

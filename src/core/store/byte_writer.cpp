@@ -129,7 +129,7 @@ qsizetype ByteWriter::appendUtf8(QStringView text)
 
 void ByteWriter::requireFits() const
 {
-    if (buffer_.size() > kMaxUInt24 + 1)
+    if (buffer_.size() > kMaxRecordBytes)
         throw StoreError("The object is too large to be stored (more than 16 MiB).");
 }
 

@@ -19,6 +19,9 @@ namespace rembrix {
 // fails as a whole.
 class ByteWriter {
 public:
+    // The largest record: its offsets and lengths are 3-byte numbers.
+    static constexpr qsizetype kMaxRecordBytes = qsizetype(1) << 24;
+
     explicit ByteWriter(const SlotOffsets& offsets, qsizetype estimatedSize = 0);
 
     void writeBool(int offset, std::optional<bool> value);

@@ -1,6 +1,10 @@
 #include "anki_package_reader.h"
 
+#include "card_size.h"
 #include "html_text.h"
+#include "outside_file.h"
+#include "picture_file.h"
+#include "untrusted_database.h"
 #include "zip_archive.h"
 
 #include <QDir>
@@ -98,12 +102,27 @@ QString firstImageName(const QString& html)
     return {};
 }
 
-TransferResult<QList<Note>> readNotes(const QString& collection)
+TransferFailure stoppedReading(UntrustedDatabase::Stop stop)
+{
+    switch (stop) {
+    case UntrustedDatabase::Stop::overBudget:
+        return TransferFailure::ofFile(
+            QStringLiteral("パッケージのカードを読み終えられません（手間がかかりすぎます）"));
+    case UntrustedDatabase::Stop::cancelled: return OutsideFile::failureOf(OutsideFile::Problem::cancelled, {}, 0);
+    case UntrustedDatabase::Stop::none: break;
+    }
+    return TransferFailure::ofFile(QStringLiteral("パッケージのカードを読めません"));
+}
+
+TransferResult<QList<Note>> readNotes(const QString& collection, const CancelCheck& cancelled)
 {
     QList<Note> notes;
+    const auto database = UntrustedDatabase::open(collection, cancelled);
+    // Only a real notes table is read: a view of that name would run the package's own query.
+    if (!database || !database->hasTable(QStringLiteral("notes"), {QStringLiteral("id"), QStringLiteral("flds")}))
+        return TransferFailure::ofFile(QStringLiteral("パッケージのカードを読めません"));
     try {
-        SQLite::Database database(QFile::encodeName(collection).toStdString(), SQLite::OPEN_READONLY);
-        SQLite::Statement query(database, "SELECT flds FROM notes ORDER BY id");
+        SQLite::Statement query(database->database(), "SELECT flds FROM notes ORDER BY id");
         while (query.executeStep()) {
             const QStringList fields = QString::fromUtf8(query.getColumn(0).getText()).split(kFieldSeparator);
             const int entry = int(notes.size()) + 1;
@@ -114,48 +133,98 @@ TransferResult<QList<Note>> readNotes(const QString& collection)
                 return TransferFailure::atEntry(entry, QStringLiteral("問題が空です"));
             if (note.answer.isEmpty())
                 return TransferFailure::atEntry(entry, QStringLiteral("答えが空です"));
+            if (!CardSize::fits(note.question, note.answer))
+                return TransferFailure::atEntry(entry, CardSize::tooLongReason());
             note.image = firstImageName(fields[0]);
             if (note.image.isEmpty())
                 note.image = firstImageName(fields[1]);
             notes.append(std::move(note));
         }
     } catch (const std::exception&) {
-        return TransferFailure::ofFile(QStringLiteral("パッケージのカードを読めません"));
+        return stoppedReading(database->stop());
     }
     if (notes.isEmpty())
         return TransferFailure::ofFile(QStringLiteral("取り込めるカードがありません"));
     return notes;
 }
 
-// Each picture once, under a name of our own; a picture the package lacks leaves its card
-// without one, as a missing picture of a kvtml document does.
-TransferResult<QList<TransferCard>> withImages(const QList<Note>& notes, const MediaList& media, const ZipArchive& zip,
-                                               const QDir& scratch)
-{
-    QList<TransferCard> cards;
-    cards.reserve(notes.size());
-    QHash<QString, QString> extracted;
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        const Note& note = notes[i];
-        QString imagePath;
-        const QString number = media.value(note.image);
-        if (!number.isEmpty()) {
-            imagePath = extracted.value(number);
-            if (imagePath.isEmpty()) {
-                const QString target = scratch.filePath(QStringLiteral("image-") + number);
-                const auto failure = zip.extract(number, target, AnkiPackageReader::kMaxImageBytes);
-                if (failure == ZipArchive::Failure::tooLarge)
-                    return TransferFailure::atEntry(int(i) + 1, QStringLiteral("画像が大きすぎます"));
-                if (failure && failure != ZipArchive::Failure::missingEntry)
-                    return TransferFailure::atEntry(int(i) + 1, QStringLiteral("画像を読めません"));
-                if (!failure)
-                    imagePath = target;
-                extracted.insert(number, imagePath);
-            }
-        }
-        cards.append({note.question, note.answer, imagePath});
+// The package's pictures, each unpacked once under a name of our own. Every entry that is
+// unpacked counts towards kMaxMediaTotalBytes, picture or not, so that a package of junk
+// costs a bounded amount of work; what is not a picture is never written.
+class MediaExtraction {
+public:
+    MediaExtraction(const ZipArchive& zip, const QDir& scratch, const CancelCheck& cancelled)
+        : zip_(zip), scratch_(scratch), cancelled_(cancelled)
+    {
     }
-    return cards;
+
+    // The picture's path, empty when the entry is missing, not a picture or past the cap.
+    TransferResult<QString> pathOf(const QString& number)
+    {
+        if (const auto found = paths_.constFind(number); found != paths_.constEnd())
+            return *found;
+        auto path = extract(number);
+        if (path.ok())
+            paths_.insert(number, path.value());
+        return path;
+    }
+
+private:
+    TransferResult<QString> extract(const QString& number)
+    {
+        const std::int64_t room = AnkiPackageReader::kMaxMediaTotalBytes - unpacked_;
+        if (room <= 0)
+            return QString();
+        const auto bytes = zip_.read(number, std::min(room, AnkiPackageReader::kMaxImageBytes), cancelled_);
+        if (const auto* failure = std::get_if<ZipArchive::Failure>(&bytes)) {
+            if (*failure == ZipArchive::Failure::cancelled)
+                return OutsideFile::failureOf(OutsideFile::Problem::cancelled, {}, 0);
+            if (*failure == ZipArchive::Failure::tooLarge)
+                unpacked_ += std::min(room, AnkiPackageReader::kMaxImageBytes);
+            if (*failure == ZipArchive::Failure::cannotRead || *failure == ZipArchive::Failure::cannotOpen)
+                return TransferFailure::ofFile(QStringLiteral("パッケージの画像を読めません"));
+            return QString();
+        }
+        const QByteArray& picture = std::get<QByteArray>(bytes);
+        unpacked_ += picture.size();
+        if (!PictureFile::decodes(picture))
+            return QString();
+        const QString target = scratch_.filePath(QStringLiteral("image-") + number);
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size())
+            return TransferFailure::ofFile(QStringLiteral("一時フォルダーに画像を書けません"));
+        return target;
+    }
+
+    const ZipArchive& zip_;
+    QDir scratch_;
+    const CancelCheck& cancelled_;
+    QHash<QString, QString> paths_;
+    std::int64_t unpacked_ = 0;
+};
+
+// Each picture once, under a name of our own; a picture the package lacks, or one that is
+// not a picture, leaves its card without one and is counted.
+TransferResult<CardFileContents> withImages(const QList<Note>& notes, const MediaList& media, const ZipArchive& zip,
+                                            const QDir& scratch, const CancelCheck& cancelled)
+{
+    CardFileContents contents;
+    contents.cards.reserve(notes.size());
+    MediaExtraction extraction(zip, scratch, cancelled);
+    for (const Note& note : notes) {
+        QString imagePath;
+        if (!note.image.isEmpty()) {
+            const QString number = media.value(note.image);
+            auto path = number.isEmpty() ? TransferResult<QString>(QString()) : extraction.pathOf(number);
+            if (!path.ok())
+                return path.failure();
+            imagePath = path.value();
+            if (imagePath.isEmpty())
+                ++contents.droppedPictures;
+        }
+        contents.cards.append({note.question, note.answer, imagePath});
+    }
+    return contents;
 }
 
 std::optional<QString> collectionEntry(const ZipArchive& zip)
@@ -178,9 +247,12 @@ bool AnkiPackageReader::isPackagePath(const QString& path)
     return QFileInfo(path).suffix().compare(QStringLiteral("apkg"), Qt::CaseInsensitive) == 0;
 }
 
-TransferResult<CardFileContents> AnkiPackageReader::readFile(const QString& path)
+TransferResult<CardFileContents> AnkiPackageReader::readFile(const QString& path, const CancelCheck& cancelled)
 {
-    const auto zip = ZipArchive::open(path);
+    const auto descriptor = OutsideFile::open(path, kMaxPackageBytes);
+    if (const auto* problem = std::get_if<OutsideFile::Problem>(&descriptor))
+        return OutsideFile::failureOf(*problem, path, kMaxPackageBytes);
+    const auto zip = ZipArchive::fromDescriptor(std::get<int>(descriptor));
     if (!zip)
         return TransferFailure::ofFile(
             QStringLiteral("ファイル「%1」は Anki のパッケージとして開けません").arg(QFileInfo(path).fileName()));
@@ -199,21 +271,26 @@ TransferResult<CardFileContents> AnkiPackageReader::readFile(const QString& path
         return TransferFailure::ofFile(QStringLiteral("一時フォルダーを作れません"));
     const QDir folder(scratch->path());
     const QString collection = folder.filePath(QStringLiteral("collection.sqlite"));
-    if (const auto failure = zip->extract(*entry, collection, kMaxCollectionBytes)) {
+    if (const auto failure = zip->extract(*entry, collection, kMaxCollectionBytes, cancelled)) {
+        if (failure == ZipArchive::Failure::cancelled)
+            return OutsideFile::failureOf(OutsideFile::Problem::cancelled, path, 0);
         return TransferFailure::ofFile(failure == ZipArchive::Failure::tooLarge
                                            ? QStringLiteral("パッケージが大きすぎます")
                                            : QStringLiteral("パッケージのカードを読めません"));
     }
-    const auto notes = readNotes(collection);
+    const auto notes = readNotes(collection, cancelled);
     if (!notes.ok())
         return notes.failure();
     const auto media = readMediaList(*zip, folder);
     if (!media.ok())
         return media.failure();
-    auto cards = withImages(notes.value(), media.value(), *zip, folder);
-    if (!cards.ok())
-        return cards.failure();
-    return CardFileContents{std::nullopt, std::move(cards.value()), std::move(scratch)};
+    auto contents = withImages(notes.value(), media.value(), *zip, folder, cancelled);
+    if (!contents.ok())
+        return contents.failure();
+    // The collection is not needed once read: only the pictures stay for the import.
+    QFile::remove(collection);
+    contents.value().scratch = std::move(scratch);
+    return std::move(contents.value());
 }
 
 } // namespace rembrix

@@ -21,6 +21,9 @@ struct CardFileContents {
     // Where the cards' pictures were extracted to, when the file was a package: the folder
     // goes when the last holder of it does, so whoever imports the cards keeps it until then.
     std::shared_ptr<QTemporaryDir> scratch;
+    // Pictures the cards named that stay out: missing, outside the document's folder, not a
+    // picture, or past a package's cap. Their cards come in without them.
+    int droppedPictures = 0;
 
     bool isDelimited() const { return rows.has_value(); }
 };

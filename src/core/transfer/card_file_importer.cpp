@@ -32,13 +32,13 @@ ImportResult CardFileImporter::importFile(const QString& path)
     return CardRows::toCards(*contents.value().rows);
 }
 
-TransferResult<CardFileContents> CardFileImporter::readFile(const QString& path)
+TransferResult<CardFileContents> CardFileImporter::readFile(const QString& path, const CancelCheck& cancelled)
 {
     if (AnkiPackageReader::isPackagePath(path))
-        return AnkiPackageReader::readFile(path);
+        return AnkiPackageReader::readFile(path, cancelled);
     if (QFileInfo(path).suffix().compare(QStringLiteral("kvtml"), Qt::CaseInsensitive) == 0)
-        return asContents(KvtmlReader::readFile(path));
-    const auto text = TextFile::read(path);
+        return KvtmlReader::readFile(path, cancelled);
+    const auto text = TextFile::read(path, cancelled);
     if (!text.ok())
         return text.failure();
     return readText(text.value());

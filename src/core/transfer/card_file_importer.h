@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cancel_check.h"
 #include "card_file_contents.h"
 #include "transfer_result.h"
 
@@ -17,8 +18,9 @@ namespace CardFileImporter {
 // to, so their paths here name nothing: import a package through readFile.
 ImportResult importFile(const QString& path);
 // The same file with the records of separated values still as records, and a package's
-// pictures kept for as long as the contents live.
-TransferResult<CardFileContents> readFile(const QString& path);
+// pictures kept for as long as the contents live. Only a regular file is read, up to the cap
+// of its kind; `cancelled` is asked as it goes.
+TransferResult<CardFileContents> readFile(const QString& path, const CancelCheck& cancelled = {});
 // Text pasted rather than read from a file: an Anki note export or separated values.
 TransferResult<CardFileContents> readText(const QString& text);
 

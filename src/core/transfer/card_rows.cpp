@@ -1,5 +1,6 @@
 #include "card_rows.h"
 
+#include "card_size.h"
 #include "delimited_text_reader.h"
 
 #include <optional>
@@ -23,6 +24,8 @@ std::optional<TransferFailure> problemOf(const DelimitedRow& row, const CardColu
         return TransferFailure::atLine(row.line, QStringLiteral("問題が空です"));
     if (isBlankText(row.fields[columns.answer]))
         return TransferFailure::atLine(row.line, QStringLiteral("答えが空です"));
+    if (!CardSize::fits(row.fields[columns.question], row.fields[columns.answer]))
+        return TransferFailure::atLine(row.line, CardSize::tooLongReason());
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include "delimited_text_reader.h"
 
+#include <QLocale>
+
 #include <optional>
 
 namespace rembrix {
@@ -13,6 +15,18 @@ constexpr int kDetectionRows = 20;
 const QString kUnterminatedQuote = QStringLiteral("引用符が閉じていません");
 const QString kStrayQuote = QStringLiteral("引用符で囲まれていない項目の途中に引用符があります");
 const QString kTextAfterQuote = QStringLiteral("閉じた引用符の後に文字があります");
+
+QString tooManyFieldsInRecord()
+{
+    return QStringLiteral("列が多すぎます（1 行に %1 列まで）")
+        .arg(QLocale(QLocale::Japanese).toString(DelimitedTextReader::kMaxFieldsPerRecord));
+}
+
+QString tooManyFields()
+{
+    return QStringLiteral("項目が多すぎます（ファイル全体で %1 個まで）")
+        .arg(QLocale(QLocale::Japanese).toString(DelimitedTextReader::kMaxFields));
+}
 
 bool isLineBreak(QChar c)
 {
@@ -49,6 +63,10 @@ private:
             if (auto failure = readField(field))
                 return failure;
             fields.append(std::move(field));
+            if (fields.size() > DelimitedTextReader::kMaxFieldsPerRecord)
+                return TransferFailure::atLine(line_, tooManyFieldsInRecord());
+            if (++fieldCount_ > DelimitedTextReader::kMaxFields)
+                return TransferFailure::atLine(line_, tooManyFields());
             if (pos_ >= text_.size())
                 return std::nullopt;
             if (text_[pos_] == delimiter_) {
@@ -147,6 +165,7 @@ private:
     QChar delimiter_;
     int line_;
     qsizetype pos_ = 0;
+    qsizetype fieldCount_ = 0;
 };
 
 // The field count shared by every row that is not blank when it is at least two, else 0.

@@ -17,6 +17,13 @@ namespace rembrix {
 // quietly import wrong cards.
 namespace DelimitedTextReader {
 
+// A card file has a handful of columns. Past these caps a file is not one, and holding its
+// fields would take the memory: each costs some tens of bytes besides its text, so a file of
+// the largest size a text may have (TextFile::kMaxBytes) made of one-letter fields would take
+// gigabytes. A record or a file over a cap is an error naming the line.
+inline constexpr qsizetype kMaxFieldsPerRecord = 1000;
+inline constexpr qsizetype kMaxFields = qsizetype(4) << 20;
+
 // The records of `text`. `firstLine` is the number of its first line in the file, so
 // that errors name the line the user sees. A line break at the very end ends the last
 // record; it does not start an empty one.

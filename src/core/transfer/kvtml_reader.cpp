@@ -1,5 +1,9 @@
 #include "kvtml_reader.h"
 
+#include "card_size.h"
+#include "outside_file.h"
+#include "picture_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,13 +34,17 @@ std::optional<QString> localPathOf(const QString& reference)
     return reference;
 }
 
-QString resolvedImage(const QString& reference, const QDir& folder)
+// The picture's path with links resolved, or empty when it lies outside `canonicalFolder` or is
+// not a picture.
+QString resolvedImage(const QString& reference, const QDir& folder, const QString& canonicalFolder)
 {
-    const auto local = localPathOf(reference.trimmed());
-    if (!local || local->isEmpty())
+    const auto local = localPathOf(reference);
+    if (!local || local->isEmpty() || canonicalFolder.isEmpty())
         return {};
-    const QFileInfo file(QDir::cleanPath(folder.absoluteFilePath(*local)));
-    return file.isFile() ? file.absoluteFilePath() : QString();
+    const QString path = QFileInfo(QDir::cleanPath(folder.absoluteFilePath(*local))).canonicalFilePath();
+    if (!path.startsWith(canonicalFolder + u'/') || !PictureFile::isPicture(path))
+        return {};
+    return path;
 }
 
 bool isBlank(const QString& text)
@@ -46,9 +54,12 @@ bool isBlank(const QString& text)
 
 class DocumentReader {
 public:
-    DocumentReader(const QByteArray& data, const QString& folder) : xml_(data), folder_(folder) { }
+    DocumentReader(const QByteArray& data, const QString& folder, const CancelCheck& cancelled)
+        : xml_(data), folder_(folder), canonicalFolder_(QFileInfo(folder).canonicalFilePath()), cancelled_(cancelled)
+    {
+    }
 
-    ImportResult run()
+    TransferResult<CardFileContents> run()
     {
         if (auto failure = readRoot())
             return *failure;
@@ -56,9 +67,9 @@ public:
             return TransferFailure::atLine(int(xml_.lineNumber()), QStringLiteral("XML の形が正しくありません"));
         if (failure_)
             return *failure_;
-        if (cards_.isEmpty())
+        if (contents_.cards.isEmpty())
             return TransferFailure::ofFile(QStringLiteral("取り込めるカードがありません"));
-        return cards_;
+        return contents_;
     }
 
 private:
@@ -82,6 +93,10 @@ private:
     void readEntries()
     {
         while (xml_.readNextStartElement() && !failure_) {
+            if (isCancelled(cancelled_)) {
+                failure_ = OutsideFile::failureOf(OutsideFile::Problem::cancelled, {}, 0);
+                return;
+            }
             if (xml_.name() == u"entry")
                 addCard(readEntry());
             else
@@ -128,40 +143,52 @@ private:
             failure_ = TransferFailure::atEntry(entryNumber_, QStringLiteral("問題が空です"));
         else if (isBlank(answer.text))
             failure_ = TransferFailure::atEntry(entryNumber_, QStringLiteral("答えが空です"));
+        else if (!CardSize::fits(question.text, answer.text))
+            failure_ = TransferFailure::atEntry(entryNumber_, CardSize::tooLongReason());
         else
-            cards_.append({question.text, answer.text, imageOf(entry)});
+            contents_.cards.append({question.text, answer.text, imageOf(entry)});
     }
 
-    QString imageOf(const Entry& entry) const
+    // The first picture of the entry that may be taken; a card that named some and got none
+    // is counted.
+    QString imageOf(const Entry& entry)
     {
+        bool named = false;
         for (const Translation& translation : entry) {
-            const QString path = resolvedImage(translation.image, folder_);
+            const QString reference = translation.image.trimmed();
+            named = named || !reference.isEmpty();
+            const QString path = resolvedImage(reference, folder_, canonicalFolder_);
             if (!path.isEmpty())
                 return path;
         }
+        if (named)
+            ++contents_.droppedPictures;
         return {};
     }
 
     QXmlStreamReader xml_;
     QDir folder_;
-    QList<TransferCard> cards_;
+    QString canonicalFolder_;
+    const CancelCheck& cancelled_;
+    CardFileContents contents_;
     std::optional<TransferFailure> failure_;
     int entryNumber_ = 0;
 };
 
 } // namespace
 
-ImportResult KvtmlReader::readFile(const QString& path)
+TransferResult<CardFileContents> KvtmlReader::readFile(const QString& path, const CancelCheck& cancelled)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return TransferFailure::ofFile(QStringLiteral("ファイル「%1」を開けません").arg(QFileInfo(path).fileName()));
-    return fromData(file.readAll(), QFileInfo(path).absolutePath());
+    const auto data = OutsideFile::readAll(path, kMaxBytes, cancelled);
+    if (const auto* problem = std::get_if<OutsideFile::Problem>(&data))
+        return OutsideFile::failureOf(*problem, path, kMaxBytes);
+    return fromData(std::get<QByteArray>(data), QFileInfo(path).absolutePath(), cancelled);
 }
 
-ImportResult KvtmlReader::fromData(const QByteArray& data, const QString& folder)
+TransferResult<CardFileContents> KvtmlReader::fromData(const QByteArray& data, const QString& folder,
+                                                       const CancelCheck& cancelled)
 {
-    return DocumentReader(data, folder).run();
+    return DocumentReader(data, folder, cancelled).run();
 }
 
 } // namespace rembrix

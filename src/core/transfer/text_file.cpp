@@ -1,5 +1,7 @@
 #include "text_file.h"
 
+#include "outside_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -29,15 +31,12 @@ QString fileName(const QString& path)
 
 } // namespace
 
-TransferResult<QString> TextFile::read(const QString& path)
+TransferResult<QString> TextFile::read(const QString& path, const CancelCheck& cancelled)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return TransferFailure::ofFile(QStringLiteral("ファイル「%1」を開けません").arg(fileName(path)));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return TransferFailure::ofFile(QStringLiteral("ファイル「%1」を読めません").arg(fileName(path)));
-    return decode(bytes);
+    const auto bytes = OutsideFile::readAll(path, kMaxBytes, cancelled);
+    if (const auto* problem = std::get_if<OutsideFile::Problem>(&bytes))
+        return OutsideFile::failureOf(*problem, path, kMaxBytes);
+    return decode(std::get<QByteArray>(bytes));
 }
 
 TransferResult<QString> TextFile::decode(const QByteArray& bytes)

@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include <unistd.h>
+
 namespace rembrix {
 
 void ZipArchive::Closer::operator()(zip* archive) const
@@ -22,11 +24,19 @@ ZipArchive::~ZipArchive() = default;
 
 namespace {
 
-std::optional<ZipArchive::Failure> copyEntry(zip_file_t* entry, QFile& file, std::int64_t maxBytes)
+using EntryFile = std::unique_ptr<zip_file_t, int (*)(zip_file_t*)>;
+
+// Hands the entry's bytes to `write` a buffer at a time, stopping once more than `maxBytes`
+// have come out or the user has cancelled.
+template <typename Write>
+std::optional<ZipArchive::Failure> copyEntry(zip_file_t* entry, std::int64_t maxBytes, const CancelCheck& cancelled,
+                                             Write write)
 {
     std::array<char, 64 * 1024> buffer;
     std::int64_t written = 0;
     for (;;) {
+        if (isCancelled(cancelled))
+            return ZipArchive::Failure::cancelled;
         const zip_int64_t got = zip_fread(entry, buffer.data(), buffer.size());
         if (got < 0)
             return ZipArchive::Failure::cannotRead;
@@ -35,7 +45,7 @@ std::optional<ZipArchive::Failure> copyEntry(zip_file_t* entry, QFile& file, std
         written += got;
         if (written > maxBytes)
             return ZipArchive::Failure::tooLarge;
-        if (file.write(buffer.data(), got) != got)
+        if (!write(buffer.data(), got))
             return ZipArchive::Failure::cannotWrite;
     }
 }
@@ -48,6 +58,17 @@ std::optional<ZipArchive> ZipArchive::open(const QString& path)
     zip* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive)
         return std::nullopt;
+    return ZipArchive(archive);
+}
+
+std::optional<ZipArchive> ZipArchive::fromDescriptor(int fd)
+{
+    int error = 0;
+    zip* archive = zip_fdopen(fd, ZIP_CHECKCONS, &error);
+    if (!archive) {
+        ::close(fd);
+        return std::nullopt;
+    }
     return ZipArchive(archive);
 }
 
@@ -67,33 +88,63 @@ bool ZipArchive::contains(const QString& name) const
     return zip_name_locate(archive_.get(), name.toUtf8().constData(), ZIP_FL_ENC_GUESS) >= 0;
 }
 
-std::optional<ZipArchive::Failure> ZipArchive::extract(const QString& name, const QString& target,
-                                                       std::int64_t maxBytes) const
+namespace {
+
+// The entry opened for reading, refused at once when the archive itself says it is too large.
+std::variant<EntryFile, ZipArchive::Failure> openEntry(zip* archive, const QString& name, std::int64_t maxBytes)
 {
-    const zip_int64_t index = zip_name_locate(archive_.get(), name.toUtf8().constData(), ZIP_FL_ENC_GUESS);
+    const zip_int64_t index = zip_name_locate(archive, name.toUtf8().constData(), ZIP_FL_ENC_GUESS);
     if (index < 0)
-        return Failure::missingEntry;
+        return ZipArchive::Failure::missingEntry;
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(archive_.get(), zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
+    if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
         && stat.size > zip_uint64_t(maxBytes))
-        return Failure::tooLarge;
-    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> entry(zip_fopen_index(archive_.get(), zip_uint64_t(index), 0),
-                                                            zip_fclose);
+        return ZipArchive::Failure::tooLarge;
+    EntryFile entry(zip_fopen_index(archive, zip_uint64_t(index), 0), zip_fclose);
     if (!entry)
-        return Failure::cannotRead;
+        return ZipArchive::Failure::cannotRead;
+    return entry;
+}
+
+} // namespace
+
+std::optional<ZipArchive::Failure> ZipArchive::extract(const QString& name, const QString& target,
+                                                       std::int64_t maxBytes, const CancelCheck& cancelled) const
+{
+    auto entry = openEntry(archive_.get(), name, maxBytes);
+    if (const auto* failure = std::get_if<Failure>(&entry))
+        return *failure;
     // What comes out of a package only passes through a scratch folder on its way in, so it is
     // not synced to disk; a file left partial by a failure is removed instead.
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return Failure::cannotWrite;
-    const auto failure = copyEntry(entry.get(), file, maxBytes);
+    const auto failure = copyEntry(std::get<EntryFile>(entry).get(), maxBytes, cancelled,
+                                   [&file](const char* data, qint64 size) { return file.write(data, size) == size; });
     file.close();
     if (failure || file.error() != QFileDevice::NoError) {
         file.remove();
         return failure ? failure : std::optional(Failure::cannotWrite);
     }
     return std::nullopt;
+}
+
+std::variant<QByteArray, ZipArchive::Failure> ZipArchive::read(const QString& name, std::int64_t maxBytes,
+                                                               const CancelCheck& cancelled) const
+{
+    auto entry = openEntry(archive_.get(), name, maxBytes);
+    if (const auto* failure = std::get_if<Failure>(&entry))
+        return *failure;
+    QByteArray bytes;
+    const auto failure
+        = copyEntry(std::get<EntryFile>(entry).get(), maxBytes, cancelled, [&bytes](const char* data, qint64 size) {
+              bytes.append(data, size);
+              return true;
+          });
+    if (failure)
+        return *failure;
+    return bytes;
 }
 
 bool ZipArchive::isUnsafeName(const QString& name)

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "cancel_check.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <variant>
 
 struct zip;
 
@@ -17,9 +21,11 @@ namespace rembrix {
 class ZipArchive {
 public:
     // What a call failed on, for the caller to word.
-    enum class Failure { cannotOpen, missingEntry, tooLarge, cannotRead, cannotWrite };
+    enum class Failure { cannotOpen, missingEntry, tooLarge, cannotRead, cannotWrite, cancelled };
 
     static std::optional<ZipArchive> open(const QString& path);
+    // The archive takes the open descriptor over, and closes it, whether it opens or not.
+    static std::optional<ZipArchive> fromDescriptor(int fd);
     ZipArchive(ZipArchive&&) noexcept;
     ZipArchive& operator=(ZipArchive&&) noexcept;
     ~ZipArchive();
@@ -29,7 +35,11 @@ public:
 
     // Writes the entry to `target`, refusing once more than `maxBytes` have come out,
     // whatever the archive claims its size is. A partial file is removed.
-    std::optional<Failure> extract(const QString& name, const QString& target, std::int64_t maxBytes) const;
+    std::optional<Failure> extract(const QString& name, const QString& target, std::int64_t maxBytes,
+                                   const CancelCheck& cancelled = {}) const;
+    // The entry's bytes, on the same terms.
+    std::variant<QByteArray, Failure> read(const QString& name, std::int64_t maxBytes,
+                                           const CancelCheck& cancelled = {}) const;
 
     // A name that could take a file outside the folder it is extracted to, were it used
     // as a path: absolute, with a drive, with ".." as a part, with a backslash or a NUL.

@@ -23,8 +23,10 @@ CardImportModel::CardImportModel(QObject* parent) : PageModel(parent)
 
 void CardImportModel::setStatus(Status status)
 {
-    if (assignIfChanged(status_, status))
-        emit statusChanged();
+    if (!assignIfChanged(status_, status))
+        return;
+    emit statusChanged();
+    emit canCancelChanged();
 }
 
 void CardImportModel::setTitle(const QString& title)
@@ -117,6 +119,13 @@ double CardImportModel::progress() const
     return total_ > 0 ? double(written_) / double(total_) : 0.0;
 }
 
+bool CardImportModel::canCancel() const
+{
+    if (status_ == Status::Importing)
+        return importProgress_ && !importProgress_->isCancelled();
+    return status_ == Status::Reading || status_ == Status::Choosing;
+}
+
 QString CardImportModel::progressText() const
 {
     if (total_ == 0)
@@ -159,12 +168,22 @@ bool CardImportModel::canStart() const
         && appState().editingState() == AppState::EditingState::notEditing;
 }
 
+QString CardImportModel::droppedPicturesText() const
+{
+    if (contents_.droppedPictures == 0)
+        return {};
+    return QStringLiteral(u"画像 %1 件は取り込みません（見つからない、ファイルのフォルダーの外にある、"
+                          u"画像として読めない、または大きすぎるもの）")
+        .arg(QLocale(QLocale::Japanese).toString(contents_.droppedPictures));
+}
+
 void CardImportModel::openFile(const QUrl& file)
 {
     if (!canStart())
         return;
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
-    read([path] { return CardFileImporter::readFile(path); }, QFileInfo(path).completeBaseName());
+    read([path](const CancelCheck& cancelled) { return CardFileImporter::readFile(path, cancelled); },
+         QFileInfo(path).completeBaseName());
 }
 
 const QString CardImportModel::kPastedTitle = QStringLiteral(u"貼り付けたカード");
@@ -178,17 +197,25 @@ void CardImportModel::pasteFromClipboard()
         showErrorMessage(QStringLiteral(u"クリップボードに文字がありません"));
         return;
     }
-    read([text] { return CardFileImporter::readText(text); }, kPastedTitle);
+    read([text](const CancelCheck&) { return CardFileImporter::readText(text); }, kPastedTitle);
 }
 
-void CardImportModel::read(std::function<TransferResult<CardFileContents>()> reader, const QString& title)
+void CardImportModel::read(Reader reader, const QString& title)
 {
     if (status_ != Status::Idle)
         return;
+    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    readCancelled_ = cancelled;
     setStatus(Status::Reading);
-    // A hundred thousand rows take a moment to read: never on the window's thread.
-    afterFinished(this, QtConcurrent::run(std::move(reader)),
-                  [this, title](const QFuture<TransferResult<CardFileContents>>& done) {
+    // A hundred thousand rows take a moment to read: never on the window's thread. A hostile
+    // file may take longer than any real one does, so the user can cancel.
+    afterFinished(this, QtConcurrent::run([reader = std::move(reader), cancelled] {
+                      return reader([cancelled] { return cancelled->load(std::memory_order_relaxed); });
+                  }),
+                  [this, title, cancelled](const QFuture<TransferResult<CardFileContents>>& done) {
+                      if (cancelled->load())
+                          return;
+                      readCancelled_.reset();
                       const auto read = done.result();
                       if (!read.ok()) {
                           setStatus(Status::Idle);
@@ -219,6 +246,8 @@ void CardImportModel::accept()
 {
     if (!canImport())
         return;
+    // Made before the records become cards, so that a cancel in between is kept.
+    importProgress_ = std::make_shared<ImportProgress>();
     setStatus(Status::Importing);
     if (!isDelimited()) {
         store(contents_.cards);
@@ -228,8 +257,13 @@ void CardImportModel::accept()
                       return CardRows::toCards(rows, columns);
                   }),
                   [this](const QFuture<ImportResult>& done) {
+                      if (importProgress_->isCancelled()) {
+                          finish(false);
+                          return;
+                      }
                       const ImportResult cards = done.result();
                       if (!cards.ok()) {
+                          importProgress_.reset();
                           setStatus(Status::Choosing);
                           showErrorMessage(cards.failure().message());
                           return;
@@ -242,7 +276,6 @@ void CardImportModel::store(QList<TransferCard> cards)
 {
     AppState& state = appState();
     const TestPtr target = intoSelected_ ? state.selectedTest() : nullptr;
-    importProgress_ = std::make_shared<ImportProgress>();
     progressTimer_.start();
     QFuture<bool> import = target ? state.importInto(target, std::move(cards), importProgress_)
                                   : state.importAsNewTest(title_.trimmed(), std::move(cards), importProgress_);
@@ -250,12 +283,14 @@ void CardImportModel::store(QList<TransferCard> cards)
     QPointer<QObject> presenter = alerts();
     QPointer<CardImportModel> self = this;
     // The pictures extracted from a package are copied in while the import runs.
-    whenFinishedEvenIfGone(import, [self, presenter, scratch = contents_.scratch](bool imported) {
-        if (!imported)
-            AlertMixin::showErrorDialogOn(presenter, ErrorType::save);
-        if (self)
-            self->finish(imported);
-    });
+    whenFinishedEvenIfGone(import,
+                           [self, presenter, scratch = contents_.scratch, progress = importProgress_](bool imported) {
+                               // A cancelled import was rolled back on purpose: nothing to tell.
+                               if (!imported && !progress->isCancelled())
+                                   AlertMixin::showErrorDialogOn(presenter, ErrorType::save);
+                               if (self)
+                                   self->finish(imported);
+                           });
 }
 
 void CardImportModel::finish(bool imported)
@@ -275,8 +310,20 @@ void CardImportModel::finish(bool imported)
 
 void CardImportModel::cancel()
 {
-    if (status_ != Status::Choosing)
+    if (status_ == Status::Importing) {
+        // The dialog stays until the write has stopped and been rolled back.
+        if (importProgress_ && !importProgress_->isCancelled()) {
+            importProgress_->cancel();
+            emit canCancelChanged();
+        }
         return;
+    }
+    if (status_ == Status::Reading && readCancelled_) {
+        readCancelled_->store(true);
+        readCancelled_.reset();
+    } else if (status_ != Status::Choosing) {
+        return;
+    }
     finish(false);
 }
 

@@ -3,6 +3,7 @@
 #include "page_model.h"
 
 #include "data/import_progress.h"
+#include "transfer/cancel_check.h"
 #include "transfer/card_file_contents.h"
 #include "transfer/card_rows.h"
 
@@ -10,6 +11,7 @@
 #include <QUrl>
 #include <QVariantList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -38,6 +40,8 @@ class CardImportModel : public PageModel {
     Q_PROPERTY(bool canImport READ canImport NOTIFY choicesChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
+    Q_PROPERTY(QString droppedPicturesText READ droppedPicturesText NOTIFY statusChanged)
+    Q_PROPERTY(bool canCancel READ canCancel NOTIFY canCancelChanged)
 
 public:
     enum class Status { Idle, Reading, Choosing, Importing };
@@ -73,6 +77,11 @@ public:
     double progress() const;
     QString progressText() const;
     static constexpr int kProgressIntervalMs = 40;
+    // While the file is read, the choices are shown, or the cards are written and no cancel
+    // has been asked for yet.
+    bool canCancel() const;
+    // How many pictures the file named stay out, in words; empty when none.
+    QString droppedPicturesText() const;
 
     // The user picked this file.
     Q_INVOKABLE void openFile(const QUrl& file);
@@ -81,6 +90,8 @@ public:
     Q_INVOKABLE void pasteFromClipboard();
     static const QString kPastedTitle;
     Q_INVOKABLE void accept();
+    // While the file is read or the choices are shown: nothing is read further, nothing written.
+    // While the cards are written: the write stops and is rolled back, unless it has committed.
     Q_INVOKABLE void cancel();
 
 signals:
@@ -89,6 +100,7 @@ signals:
     void titleChanged();
     void choicesChanged();
     void progressChanged();
+    void canCancelChanged();
     // The import ended: written (true) or not.
     void finished(bool imported);
 
@@ -97,7 +109,8 @@ protected:
 
 private:
     void setStatus(Status status);
-    void read(std::function<TransferResult<CardFileContents>()> reader, const QString& title);
+    using Reader = std::function<TransferResult<CardFileContents>(const CancelCheck&)>;
+    void read(Reader reader, const QString& title);
     void showContents(const QString& title, CardFileContents contents);
     void store(QList<TransferCard> cards);
     void finish(bool imported);
@@ -115,6 +128,8 @@ private:
     qsizetype written_ = 0;
     qsizetype total_ = 0;
     QTimer progressTimer_;
+    // Set by a cancel while the file is read; the reader asks it from its own thread.
+    std::shared_ptr<std::atomic_bool> readCancelled_;
 };
 
 } // namespace rembrix

@@ -29,7 +29,6 @@ using namespace rembrix::testing;
 
 namespace {
 
-
 QStringList textsOf(const std::vector<QuestionPtr>& cards)
 {
     QStringList texts;
@@ -250,6 +249,40 @@ private slots:
             [&] { imported = await(library().importCards(numberedCards(2500, picture()), target, progress)); });
         QVERIFY(!imported);
         QCOMPARE(log.steps.last().first, qsizetype(1000));
+        if (intoStoredTest)
+            QCOMPARE(textsOf(target->getOrderedQuestions()), QStringList{"q0=a"});
+        QCOMPARE(snapshot(), before);
+    }
+
+    // A cancel while the cards are written (from the window's thread, as the dialog's button
+    // asks) stops the write at its next batch: the store and the documents folder are as they were.
+    void aCancelledImportWritesNothing_data()
+    {
+        addFlagRows("intoStoredTest", {{"new test", false}, {"stored test", true}});
+    }
+
+    void aCancelledImportWritesNothing()
+    {
+        QFETCH(bool, intoStoredTest);
+
+        storedTestWithCards("kept", {"q0"});
+        const QStringList before = snapshot();
+        const TestPtr target
+            = intoStoredTest ? await(library().getAllTests())->first() : std::make_shared<Test>(1, "new");
+        std::shared_ptr<ImportProgress> progress;
+        qsizetype lastWritten = 0;
+        progress = std::make_shared<ImportProgress>([&](qsizetype written, qsizetype) {
+            lastWritten = written;
+            if (written >= 1000)
+                progress->cancel();
+        });
+
+        bool imported = true;
+        captureStdout(
+            [&] { imported = await(library().importCards(numberedCards(2500, picture()), target, progress)); });
+        QVERIFY(!imported);
+        QVERIFY(progress->isCancelled());
+        QCOMPARE(lastWritten, qsizetype(1000));
         if (intoStoredTest)
             QCOMPARE(textsOf(target->getOrderedQuestions()), QStringList{"q0=a"});
         QCOMPARE(snapshot(), before);

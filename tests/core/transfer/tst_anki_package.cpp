@@ -1,9 +1,11 @@
 #include "../support/columns.h"
 #include "../support/anki_package_fixture.h"
 #include "../support/contents_of.h"
+#include "../support/picture_bytes.h"
 
 #include "transfer/anki_package_reader.h"
 #include "transfer/card_file_importer.h"
+#include "transfer/untrusted_database.h"
 #include "transfer/zip_archive.h"
 
 #include <QDir>
@@ -20,8 +22,46 @@ namespace {
 using Entries = QList<QPair<QString, QByteArray>>;
 
 const QChar kSep(0x1f);
-const QByteArray kPicture = QByteArrayLiteral("\x89PNG picture bytes");
-const QByteArray kOtherPicture = QByteArrayLiteral("\x89PNG another picture");
+QByteArray aPicture()
+{
+    return pictureBytes(Qt::red);
+}
+
+QByteArray anotherPicture()
+{
+    return pictureBytes(Qt::blue);
+}
+
+// The bytes of an SQLite file made by these statements: a collection of another shape than
+// Anki's, as a hostile package would hold.
+QByteArray collectionMadeBy(const QStringList& statements)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("collection"));
+    {
+        SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        for (const QString& statement : statements)
+            database.exec(statement.toStdString());
+    }
+    return contentsOf(path);
+}
+
+// Each note of these fields shows the picture of its own number.
+QList<QStringList> notesWithPictures(int count)
+{
+    QList<QStringList> notes;
+    for (int i = 0; i < count; ++i)
+        notes.append({QStringLiteral("q%1<img src=\"%1.png\">").arg(i), QStringLiteral("a%1").arg(i)});
+    return notes;
+}
+
+QByteArray mediaListOf(int count)
+{
+    QStringList entries;
+    for (int i = 0; i < count; ++i)
+        entries.append(QStringLiteral("\"%1\": \"%1.png\"").arg(i));
+    return "{" + entries.join(u',').toUtf8() + "}";
+}
 
 } // namespace
 
@@ -31,6 +71,22 @@ class TestAnkiPackage : public QObject {
 private:
     QTemporaryDir folder_;
     int written_ = 0;
+
+    // Adds the file at `source` to the zip at `path` as entries "0" to "count - 1", compressed
+    // quickly (a file of zeros shrinks to almost nothing).
+    static void addFileEntries(const QString& path, const QString& source, int count)
+    {
+        int error = 0;
+        zip_t* archive = zip_open(QFile::encodeName(path).constData(), 0, &error);
+        QVERIFY(archive);
+        for (int i = 0; i < count; ++i) {
+            zip_source_t* file = zip_source_file(archive, QFile::encodeName(source).constData(), 0, -1);
+            const zip_int64_t index = zip_file_add(archive, QByteArray::number(i).constData(), file, 0);
+            QVERIFY(index >= 0);
+            QCOMPARE(zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1), 0);
+        }
+        QCOMPARE(zip_close(archive), 0);
+    }
 
     QString package(const Entries& entries, const QString& suffix = QStringLiteral(".apkg"))
     {
@@ -52,8 +108,8 @@ private slots:
         };
         const QString path = package({{"collection.anki21", ankiCollection(notes)},
                                       {"media", R"({"0": "dog.png", "1": "cat & co.png", "2": "unused.mp3"})"},
-                                      {"0", kPicture},
-                                      {"1", kOtherPicture},
+                                      {"0", aPicture()},
+                                      {"1", anotherPicture()},
                                       {"2", QByteArray(100, 'a')}});
 
         const auto read = CardFileImporter::readFile(path);
@@ -64,8 +120,8 @@ private slots:
         QCOMPARE(cards[0].question, QStringLiteral("dog bark"));
         QCOMPARE(cards[0].answer, QStringLiteral("犬"));
         QCOMPARE(cards[1].answer, QStringLiteral("猫\nねこ"));
-        QCOMPARE(contentsOf(cards[0].imagePath), kPicture);
-        QCOMPARE(contentsOf(cards[1].imagePath), kOtherPicture);
+        QCOMPARE(contentsOf(cards[0].imagePath), aPicture());
+        QCOMPARE(contentsOf(cards[1].imagePath), anotherPicture());
         QCOMPARE(cards[2].imagePath, cards[0].imagePath);
         QVERIFY(cards[3].imagePath.isEmpty());
         // Extracted under our own names, inside the folder the contents keep.
@@ -80,7 +136,7 @@ private slots:
     {
         const QString path = package({{"collection.anki2", ankiCollection({{"q<img src=a.png>", "a"}})},
                                       {"media", R"({"0": "a.png"})"},
-                                      {"0", kPicture}});
+                                      {"0", aPicture()}});
         QString picture;
         {
             const auto read = AnkiPackageReader::readFile(path);
@@ -119,8 +175,8 @@ private slots:
         QFETCH(bool, hasPicture);
         const QString path = package({{"collection.anki2", ankiCollection({{question, answer}})},
                                       {"media", R"({"0": "a.png", "1": "b.png"})"},
-                                      {"0", kPicture},
-                                      {"1", kOtherPicture}});
+                                      {"0", aPicture()},
+                                      {"1", anotherPicture()}});
 
         const auto read = AnkiPackageReader::readFile(path);
 
@@ -128,7 +184,7 @@ private slots:
         const QString picture = read.value().cards.first().imagePath;
         QCOMPARE(!picture.isEmpty(), hasPicture);
         if (hasPicture)
-            QCOMPARE(contentsOf(picture), kPicture);
+            QCOMPARE(contentsOf(picture), aPicture());
     }
 
     // Which collection is read when a package holds more than one.
@@ -213,8 +269,8 @@ private slots:
             = package({{"collection.anki2",
                         ankiCollection({{"q<img src=\"../up.png\">", "a"}, {"r<img src=\"/abs.png\">", "b"}})},
                        {"media", R"({"0": "../up.png", "1": "/abs.png"})"},
-                       {"0", kPicture},
-                       {"1", kPicture}});
+                       {"0", aPicture()},
+                       {"1", aPicture()}});
         const auto read = AnkiPackageReader::readFile(path);
         QVERIFY(read.ok());
         QVERIFY(read.value().cards[0].imagePath.isEmpty());
@@ -233,6 +289,119 @@ private slots:
         QCOMPARE(zip->extract(QStringLiteral("missing"), target, 4999), ZipArchive::Failure::missingEntry);
         QCOMPARE(zip->extract(QStringLiteral("big"), target, 5000), std::nullopt);
         QCOMPARE(contentsOf(target), QByteArray(5000, 'x'));
+    }
+
+    // A collection is untrusted SQL: a notes "table" that is a view (over an endless query or
+    // not), a virtual table, or a table of another shape is refused, and reading it ends.
+    void refusesCollectionsOfAnotherShape_data()
+    {
+        addColumns<QStringList>("statements");
+        const QString notes = QStringLiteral("CREATE TABLE real_notes (id INTEGER PRIMARY KEY, flds TEXT)");
+        QTest::newRow("view over an endless query") << QStringList{
+            "CREATE VIEW notes AS WITH RECURSIVE r(id, flds) AS (SELECT 1, 'q' || char(31) || 'a' UNION ALL "
+            "SELECT id + 1, flds FROM r) SELECT id, flds FROM r"};
+        QTest::newRow("view over a real table")
+            << QStringList{notes, "INSERT INTO real_notes VALUES (1, 'q' || char(31) || 'a')",
+                           "CREATE VIEW notes AS SELECT id, flds FROM real_notes"};
+        QTest::newRow("virtual table") << QStringList{"CREATE VIRTUAL TABLE notes USING fts4(id, flds)",
+                                                      "INSERT INTO notes VALUES (1, 'q' || char(31) || 'a')"};
+        QTest::newRow("no fields column") << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)",
+                                                         "INSERT INTO notes VALUES (1, 'q' || char(31) || 'a')"};
+        QTest::newRow("no notes at all") << QStringList{notes};
+    }
+
+    void refusesCollectionsOfAnotherShape()
+    {
+        QFETCH(QStringList, statements);
+        const auto read = CardFileImporter::readFile(package({{"collection.anki21", collectionMadeBy(statements)}}));
+        QVERIFY(!read.ok());
+        QCOMPARE(read.failure().message(), QStringLiteral("パッケージのカードを読めません"));
+    }
+
+    // A query on an untrusted database stops once over its budget, or at once when cancelled.
+    void queriesOnAnUntrustedDatabaseStop_data()
+    {
+        addColumns<bool, int>("cancel", "stop");
+        QTest::newRow("over budget") << false << int(UntrustedDatabase::Stop::overBudget);
+        QTest::newRow("cancelled") << true << int(UntrustedDatabase::Stop::cancelled);
+    }
+
+    void queriesOnAnUntrustedDatabaseStop()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(int, stop);
+        const QString path = folder_.filePath(QStringLiteral("untrusted.sqlite"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(collectionMadeBy({"CREATE TABLE t (x)"}));
+        file.close();
+        const auto database = UntrustedDatabase::open(path, [cancel] { return cancel; });
+        QVERIFY(database);
+        SQLite::Statement endless(
+            database->database(),
+            "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT max(n) FROM r");
+        QVERIFY_THROWS_EXCEPTION(SQLite::Exception, endless.executeStep());
+        QCOMPARE(int(database->stop()), stop);
+    }
+
+    // Only media that decode as pictures come out; the cards that named the others have no
+    // picture and are counted.
+    void onlyPicturesComeOut()
+    {
+        const QList<QStringList> notes = notesWithPictures(5);
+        const QString path = package({{"collection.anki21", ankiCollection(notes)},
+                                      {"media", mediaListOf(5)},
+                                      {"0", aPicture()},
+                                      {"1", QByteArray("root:x:0:0:root:/root:/bin/bash\n")},
+                                      {"2", QByteArray(4096, '\0')},
+                                      {"3", aPicture().first(40)},
+                                      {"4", QByteArray()}});
+
+        const auto read = CardFileImporter::readFile(path);
+
+        QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.failure().message()));
+        const QList<TransferCard>& cards = read.value().cards;
+        QCOMPARE(contentsOf(cards[0].imagePath), aPicture());
+        for (int i = 1; i < 5; ++i)
+            QVERIFY2(cards[i].imagePath.isEmpty(), qPrintable(cards[i].imagePath));
+        QCOMPARE(read.value().droppedPictures, 4);
+        QCOMPARE(QDir(read.value().scratch->path()).entryList(QDir::Files).filter(QStringLiteral("image-")),
+                 QStringList{QStringLiteral("image-0")});
+    }
+
+    // Everything a package's media unpack to counts towards one cap, picture or not: a package
+    // of zeros that would unpack to gigabytes stops there, and what comes after gets no picture.
+    void theMediaHaveATotalCap_data()
+    {
+        addColumns<int, bool>("junkEntries", "pictureKept");
+        QTest::newRow("under the cap") << 1 << true;
+        QTest::newRow("over the cap") << 9 << false;
+    }
+
+    void theMediaHaveATotalCap()
+    {
+        QFETCH(int, junkEntries);
+        QFETCH(bool, pictureKept);
+        constexpr qsizetype kJunkBytes = qsizetype(60) << 20;
+        static_assert(9 * kJunkBytes > AnkiPackageReader::kMaxMediaTotalBytes);
+        const QString zeros = folder_.filePath(QStringLiteral("zeros"));
+        QFile file(zeros);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(kJunkBytes));
+        file.close();
+        Entries entries{{"collection.anki21", ankiCollection(notesWithPictures(junkEntries + 1))},
+                        {"media", mediaListOf(junkEntries + 1)},
+                        {QString::number(junkEntries), aPicture()}};
+        const QString path = package(entries);
+        addFileEntries(path, zeros, junkEntries);
+
+        const auto read = CardFileImporter::readFile(path);
+
+        QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.failure().message()));
+        const QList<TransferCard>& cards = read.value().cards;
+        QCOMPARE(cards.size(), junkEntries + 1);
+        QCOMPARE(!cards.last().imagePath.isEmpty(), pictureKept);
+        QCOMPARE(read.value().droppedPictures, junkEntries + (pictureKept ? 0 : 1));
+        QFile::remove(zeros);
     }
 
     void unsafeNames_data()

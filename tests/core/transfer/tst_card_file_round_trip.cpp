@@ -2,6 +2,7 @@
 #include "../support/text_cards.h"
 #include "../support/transfer_cards.h"
 #include "../support/contents_of.h"
+#include "../support/picture_bytes.h"
 #include "../support/write_file.h"
 
 #include "transfer/card_file_importer.h"
@@ -97,8 +98,8 @@ private slots:
     {
         QTemporaryDir library;
         QTemporaryDir target;
-        QVERIFY(writeFile(library.filePath("a.png"), "first"));
-        QVERIFY(writeFile(library.filePath("b.jpg"), "second"));
+        QVERIFY(writeFile(library.filePath("a.png"), pictureBytes(Qt::red)));
+        QVERIFY(writeFile(library.filePath("b.jpg"), pictureBytes(Qt::blue)));
         const QList<TransferCard> original = {
             {"q1", "a1", library.filePath("a.png")},
             {"q2", "a2", {}},
@@ -129,8 +130,8 @@ private slots:
         QTemporaryDir first;
         QTemporaryDir second;
         QTemporaryDir target;
-        QVERIFY(writeFile(first.filePath("same.png"), "one"));
-        QVERIFY(writeFile(second.filePath("same.png"), "two"));
+        QVERIFY(writeFile(first.filePath("same.png"), pictureBytes(Qt::red)));
+        QVERIFY(writeFile(second.filePath("same.png"), pictureBytes(Qt::blue)));
         const QList<TransferCard> original
             = {{"q1", "a1", first.filePath("same.png")}, {"q2", "a2", second.filePath("same.png")}};
 
@@ -139,8 +140,8 @@ private slots:
         const auto read = CardFileImporter::importFile(written.value());
 
         QVERIFY(read.ok());
-        QCOMPARE(contentsOf(read.value()[0].imagePath), QByteArray("one"));
-        QCOMPARE(contentsOf(read.value()[1].imagePath), QByteArray("two"));
+        QCOMPARE(contentsOf(read.value()[0].imagePath), pictureBytes(Qt::red));
+        QCOMPARE(contentsOf(read.value()[1].imagePath), pictureBytes(Qt::blue));
     }
 
     void csvOpensWithAByteOrderMarkAndCrlf()

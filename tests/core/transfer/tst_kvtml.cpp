@@ -1,8 +1,10 @@
 #include "../support/columns.h"
 #include "../support/transfer_cards.h"
 #include "../support/contents_of.h"
+#include "../support/picture_bytes.h"
 #include "../support/write_file.h"
 
+#include "transfer/card_file_importer.h"
 #include "transfer/kvtml_reader.h"
 #include "transfer/kvtml_writer.h"
 
@@ -12,6 +14,8 @@
 #include <QTest>
 #include <QUrl>
 #include <QXmlStreamReader>
+
+#include <sys/stat.h>
 
 using namespace rembrix;
 using namespace rembrix::testing;
@@ -140,7 +144,7 @@ private slots:
     {
         QTemporaryDir folder;
         QVERIFY(QDir(folder.path()).mkpath("images"));
-        QVERIFY(writeFile(folder.filePath("images/dog.png"), "png"));
+        QVERIFY(writeFile(folder.filePath("images/dog.png"), pictureBytes()));
         QVERIFY(writeFile(folder.filePath("animals.kvtml"), kKWordQuizDocument));
 
         const auto cards = KvtmlReader::readFile(folder.filePath("animals.kvtml"));
@@ -150,7 +154,7 @@ private slots:
             {"dog", "犬", QDir(folder.path()).absoluteFilePath("images/dog.png")},
             {" cat & \"kitten\" ", "猫・ねこ", {}},
         };
-        QCOMPARE(cards.value(), expected);
+        QCOMPARE(cards.value().cards, expected);
     }
 
     void findsPicturesByPathOrUrl_data()
@@ -180,7 +184,7 @@ private slots:
         QTemporaryDir folder;
         const QDir dir(folder.path());
         QVERIFY(dir.mkpath("pics"));
-        QVERIFY(writeFile(dir.filePath("pics/犬 1.png"), "png"));
+        QVERIFY(writeFile(dir.filePath("pics/犬 1.png"), pictureBytes()));
         const QString image = "<image>"
             + QString(reference).replace("FOLDER", dir.absolutePath()).replace("NAME", dir.dirName()).toHtmlEscaped()
             + "</image>";
@@ -193,7 +197,64 @@ private slots:
         const auto cards = KvtmlReader::fromData(documentWithEntries(entries.toUtf8()), folder.path());
 
         QVERIFY(cards.ok());
-        QCOMPARE(cards.value().first().imagePath, found ? dir.absoluteFilePath("pics/犬 1.png") : QString());
+        QCOMPARE(cards.value().cards.first().imagePath, found ? dir.absoluteFilePath("pics/犬 1.png") : QString());
+    }
+
+    // A document names files on its maker's machine: only pictures inside its own folder, links
+    // resolved first, are taken. Every other is left out and counted, and its card comes in.
+    void picturesOutsideTheFolderStayOut_data()
+    {
+        // OUTSIDE is a folder beside the document's holding a real picture, OUTSIDE_NAME its name.
+        addColumns<QString>("reference");
+        QTest::newRow("parent of the folder") << "../OUTSIDE_NAME/picture.png";
+        QTest::newRow("absolute path") << "OUTSIDE/picture.png";
+        QTest::newRow("absolute URL") << "file://OUTSIDE/picture.png";
+        QTest::newRow("system file") << "/etc/passwd";
+        QTest::newRow("system file, climbing") << "../../../../../../../../etc/passwd";
+        QTest::newRow("process environment") << "/proc/self/environ";
+        QTest::newRow("link inside to a picture outside") << "link-out.png";
+        QTest::newRow("link inside to a system file") << "link-passwd.png";
+        QTest::newRow("empty file inside") << "empty.png";
+        QTest::newRow("text inside") << "notes.png";
+        QTest::newRow("pipe inside") << "pipe.png";
+        QTest::newRow("missing") << "gone.png";
+    }
+
+    void picturesOutsideTheFolderStayOut()
+    {
+        QFETCH(QString, reference);
+        QTemporaryDir inside;
+        QTemporaryDir outside;
+        const QDir dir(inside.path());
+        QVERIFY(writeFile(outside.filePath("picture.png"), pictureBytes()));
+        QVERIFY(QFile::link(outside.filePath("picture.png"), dir.filePath("link-out.png")));
+        QVERIFY(QFile::link("/etc/passwd", dir.filePath("link-passwd.png")));
+        QVERIFY(writeFile(dir.filePath("empty.png"), {}));
+        QVERIFY(writeFile(dir.filePath("notes.png"), "not a picture"));
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.png")).constData(), 0600), 0);
+        QVERIFY(writeFile(dir.filePath("fine.png"), pictureBytes()));
+        const QString image = QString(reference)
+                                  .replace("OUTSIDE_NAME", QDir(outside.path()).dirName())
+                                  .replace("OUTSIDE", outside.path())
+                                  .toHtmlEscaped();
+        const QByteArray document = documentWithEntries(
+            QStringLiteral("<entry><translation id=\"0\"><text>q</text><image>%1</image></translation>"
+                           "<translation id=\"1\"><text>a</text></translation></entry>")
+                .arg(image)
+                .toUtf8()
+            + "<entry><translation id=\"0\"><text>q2</text><image>fine.png</image></translation>"
+              "<translation id=\"1\"><text>a2</text></translation></entry>");
+        QVERIFY(writeFile(dir.filePath("deck.kvtml"), document));
+
+        const auto read = CardFileImporter::readFile(dir.filePath("deck.kvtml"));
+
+        QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.failure().message()));
+        const QList<TransferCard>& cards = read.value().cards;
+        QCOMPARE(cards.size(), 2);
+        QCOMPARE(cards[0].question, "q");
+        QCOMPARE(cards[0].imagePath, QString());
+        QCOMPARE(cards[1].imagePath, QFileInfo(dir.filePath("fine.png")).canonicalFilePath());
+        QCOMPARE(read.value().droppedPictures, 1);
     }
 
     void faultsNameTheirPlace_data()

@@ -8,12 +8,14 @@ import Rembrix
 // The choices of an import over the whole window: where the cards go, which columns hold the
 // question and the answer, and the first rows as they would become cards. In the smallest
 // window the rows scroll inside the dialog, so that its buttons stay in sight; while the cards
-// are written a bar shows how many are done. Escape cancels it while nothing is being
-// written.
+// are written a bar shows how many are done. While the file is read it says so, and
+// "キャンセル" (or Escape) stops the reading; while the cards are written "キャンセル" stops the
+// write, and nothing of it stays.
 T.Popup {
     id: root
 
     required property CardImportModel model
+    readonly property bool reading: root.model.status === CardImportModel.Reading
 
     objectName: "cardImportDialog"
     parent: T.Overlay.overlay
@@ -21,15 +23,25 @@ T.Popup {
     modal: true
     dim: true
     focus: true
-    closePolicy: root.model.status === CardImportModel.Choosing ? T.Popup.CloseOnEscape : T.Popup.NoAutoClose
+    closePolicy: root.model.status === CardImportModel.Choosing || root.reading ? T.Popup.CloseOnEscape
+                                                                                 : T.Popup.NoAutoClose
     // Closed by Escape: the same as "キャンセル".
-    onClosed: if (root.model.status === CardImportModel.Choosing) root.model.cancel()
+    onClosed: if (root.model.status === CardImportModel.Choosing || root.reading) root.model.cancel()
     padding: 24
     width: 520
     // A popup's own size does not follow its content: without these it would be centred as if
     // it had no height, and run off the foot of a small window.
     implicitHeight: contentHeight + topPadding + bottomPadding
     height: parent ? Math.min(implicitHeight, parent.height - 2 * 16) : implicitHeight
+
+    // The keys start on the name once the file has been read, as when the dialog opens on it.
+    Connections {
+        target: root.model
+        function onStatusChanged() {
+            if (root.model.status === CardImportModel.Choosing)
+                titleField.forceActiveFocus()
+        }
+    }
 
     T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.54)  // the usual scrim under an alert dialog
@@ -52,9 +64,18 @@ T.Popup {
             horizontalAlignment: Text.AlignHCenter
         }
 
+        Text {
+            objectName: "importReadingText"
+            Layout.fillWidth: true
+            visible: root.reading
+            text: "読んでいます…"
+            font: Theme.bodyMedium
+            color: Theme.background
+        }
+
         Row {
             spacing: 10
-            visible: root.model.selectedTitle !== ""
+            visible: root.model.selectedTitle !== "" && !root.reading
 
             RXSwitch {
                 objectName: "intoSelectedSwitch"
@@ -76,7 +97,7 @@ T.Popup {
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: titleField.implicitHeight
-            visible: !root.model.intoSelected
+            visible: !root.model.intoSelected && !root.reading
             radius: Theme.radius
             color: Theme.background
 
@@ -150,6 +171,7 @@ T.Popup {
         Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
+            visible: !root.reading
             Layout.preferredHeight: preview.implicitHeight + 16
             Layout.minimumHeight: Math.min(Layout.preferredHeight, 48)
             radius: Theme.radius
@@ -210,6 +232,16 @@ T.Popup {
             }
         }
 
+        Text {
+            objectName: "importDroppedPictures"
+            Layout.fillWidth: true
+            visible: text !== "" && root.model.status === CardImportModel.Choosing
+            text: root.model.droppedPicturesText
+            font: Theme.bodyMedium
+            color: Theme.background
+            wrapMode: Text.Wrap
+        }
+
         Column {
             objectName: "importProgress"
             Layout.fillWidth: true
@@ -247,7 +279,7 @@ T.Popup {
             RXButton {
                 objectName: "importCancelButton"
                 label: "キャンセル"
-                isEnabled: root.model.status === CardImportModel.Choosing
+                isEnabled: root.model.canCancel
                 onPressed: root.model.cancel()
             }
 

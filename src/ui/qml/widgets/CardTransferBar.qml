@@ -174,7 +174,8 @@ Rectangle {
         }
     }
 
-    // Made with the model it shows, so that the dialog never exists without it.
+    // Made with the model it shows, so that the dialog never exists without it; from the moment
+    // the file is read, so that the reading can be cancelled.
     Loader {
         id: importDialog
         objectName: "cardImportDialogLoader"
@@ -183,8 +184,7 @@ Rectangle {
         Connections {
             target: importModel
             function onStatusChanged() {
-                const showing = importModel.status === CardImportModel.Choosing
-                                || importModel.status === CardImportModel.Importing
+                const showing = importModel.status !== CardImportModel.Idle
                 if (showing && !importDialog.item)
                     importDialog.setSource(Qt.resolvedUrl("../dialogs/CardImportDialog.qml"), { model: importModel })
                 else if (!showing)
