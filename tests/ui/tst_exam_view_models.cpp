@@ -362,6 +362,19 @@ private slots:
         QVERIFY(!run->isShowingAnswer());
     }
 
+    // A space left at the end of a typed answer (by the keyboard or an input method) is not a
+    // miss; one at the start still is.
+    void aTrailingSpaceIsNotAMiss()
+    {
+        selectTestWith({{"問", "brackets"}});
+        auto run = startRun(TestMode::practice);
+        run->_checkAnswer(QStringLiteral(" brackets"));
+        QCOMPARE(run->missCount(), 1);
+        run->_checkAnswer(QStringLiteral("brackets\u3000 "));
+        QVERIFY(!run->isShowingAnswer());
+        QCOMPARE(run->missCount(), 1);
+    }
+
     void switchesAreReadAtEveryAnswer()
     {
         selectTestWith({{"問", "ありがとうございます"}});

@@ -14,6 +14,15 @@ namespace {
 
 constexpr QChar kSeparator = u'・';
 
+// The text without the white space at its end; shared when it has none.
+QString withoutTrailingSpace(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].isSpace())
+        --end;
+    return end == text.size() ? text : text.first(end);
+}
+
 } // namespace
 
 ExamMixin::ExamMixin() = default;
@@ -53,9 +62,32 @@ bool ExamMixin::isAnswerCorrect(const Question& question, const QString& input, 
                                 AnswerFolding folding)
 {
     const QString& expected = flipTerms ? question.question() : question.answer();
+    return accepts(expected, input, question.verbatim(), allowError, folding);
+}
+
+bool ExamMixin::isTypedAnswerCorrect(const Question& question, const QString& input, bool flipTerms, bool allowError,
+                                     AnswerFolding folding)
+{
+    const QString& expected = flipTerms ? question.question() : question.answer();
+    return accepts(withoutTrailingSpace(expected), withoutTrailingSpace(input), question.verbatim(), allowError,
+                   folding);
+}
+
+bool ExamMixin::hasAnswerMarks(QStringView text)
+{
+    return text.contains(kSeparator) || text.contains(u'[');
+}
+
+bool ExamMixin::accepts(const QString& expected, const QString& input, bool verbatim, bool allowError,
+                        AnswerFolding folding)
+{
     // Without folding the input is compared as it is, not copied.
     QString folded;
     const QString& typed = folding.foldsAnything() ? (folded = folding.apply(input)) : input;
+    if (verbatim) {
+        const QString whole = folding.apply(expected);
+        return allowError ? _matchWithinError({whole}, typed) : whole == typed;
+    }
     // Most cards have no optional part; their list is no longer than the text, so it is
     // cheapest to write it out and compare.
     if (!expected.contains(u'[')) {
@@ -75,7 +107,7 @@ NearestAnswer ExamMixin::nearestAnswer(const Question& question, const QString& 
                                        AnswerFolding folding)
 {
     const QString& expected = flipTerms ? question.question() : question.answer();
-    return NearestAnswerFinder(expected, folding).nearestTo(input);
+    return NearestAnswerFinder(expected, folding, question.verbatim()).nearestTo(input);
 }
 
 std::optional<QStringList> ExamMixin::parseAnswer(const QString& expected)

@@ -32,9 +32,19 @@ public:
     QuestionPtr generateRandomQuestion(TestMode mode, QList<QuestionPtr>& pool);
 
     // With a folding, the input and the expected text are both folded before they are
-    // compared, and the tolerance counts the folded texts.
+    // compared, and the tolerance counts the folded texts. A verbatim card's expected text
+    // is its one accepted answer.
     static bool isAnswerCorrect(const Question& question, const QString& input, bool flipTerms, bool allowError,
                                 AnswerFolding folding = {});
+    // What a typed answer is judged by: as isAnswerCorrect, except that white space at the end
+    // of the input or of the expected text never decides. A space left at the end by the
+    // keyboard or an input method is not a wrong answer, nor is one left at the end of a
+    // card's text. White space at the start still counts.
+    static bool isTypedAnswerCorrect(const Question& question, const QString& input, bool flipTerms, bool allowError,
+                                     AnswerFolding folding = {});
+    // Whether the text uses a mark that changes what it accepts: "・" or "[". A "]" without
+    // a "[" before it is taken as written.
+    static bool hasAnswerMarks(QStringView text);
 
     // The accepted answer that the input is nearest to, and where the two differ; for
     // showing a wrong answer beside the right one.
@@ -55,6 +65,9 @@ public:
     static bool _matchWithinError(const QStringList& answers, const QString& input);
 
 private:
+    static bool accepts(const QString& expected, const QString& input, bool verbatim, bool allowError,
+                        AnswerFolding folding);
+
     QuestionPtr _generateRandomQuestionWR(QList<QuestionPtr>& pool);
     QuestionPtr _generateRandomQuestionNR(QList<QuestionPtr>& pool);
 

@@ -191,11 +191,14 @@ private:
     }
 };
 
-NearestAnswerFinder::NearestAnswerFinder(const QString& expected, AnswerFolding folding)
-    : expected_(expected), folding_(folding), plain_(!folding.foldsAnything() && allStandAlone(expected))
+NearestAnswerFinder::NearestAnswerFinder(const QString& expected, AnswerFolding folding, bool verbatim)
+    : expected_(expected),
+      folding_(folding),
+      plain_(!folding.foldsAnything() && allStandAlone(expected)),
+      verbatim_(verbatim)
 {
     // Read as written: each character is folded on its own when it is given its key.
-    if (!plain_)
+    if (!plain_ && !verbatim_)
         pattern_.emplace(expected);
 }
 
@@ -543,6 +546,11 @@ void NearestAnswerFinder::fillCandidate(AnswerPattern::Alternative alternative, 
 // One for each alternative, and room for the whole text after them.
 void NearestAnswerFinder::fillCandidates(Keys& keys, std::vector<Candidate>& candidates) const
 {
+    // No alternatives: the whole text, which comes last, is all there is.
+    if (verbatim_) {
+        candidates.resize(1);
+        return;
+    }
     if (plain_) {
         PlainReader reader(expected_, candidates);
         AnswerPattern::readMarks(expected_, reader);
@@ -623,9 +631,8 @@ inline Cost NearestAnswerFinder::Table::kept(Cost cost, const RowLimits& limits,
     return cost > Cost(allowed) * kDifference ? kUnreached : cost;
 }
 
-inline NearestAnswerFinder::Table::RowLimits NearestAnswerFinder::Table::limitsOf(const Candidate& candidate,
-                                                                                  qsizetype end, qsizetype row,
-                                                                                  int limit) const
+inline NearestAnswerFinder::Table::RowLimits
+NearestAnswerFinder::Table::limitsOf(const Candidate& candidate, qsizetype end, qsizetype row, int limit) const
 {
     const auto [first, last] = band(candidate, end, row, limit);
     return {first, last, end, candidate.fewestLeft[std::size_t(row)], qsizetype(rows.size()) - 1 - row, limit};
@@ -667,8 +674,8 @@ inline NearestAnswerFinder::Table::Row NearestAnswerFinder::Table::fillRow(const
                                                                            qsizetype row, int limit, const Row above)
 {
     const RowLimits limits = limitsOf(candidate, qsizetype(input.size()), row, limit);
-    const Row begin = passedOver ? rows[std::size_t(candidate.optionalStartByEnd[std::size_t(row)])]
-                                 : Row{0, kNoColumn, -1};
+    const Row begin
+        = passedOver ? rows[std::size_t(candidate.optionalStartByEnd[std::size_t(row)])] : Row{0, kNoColumn, -1};
     const qsizetype from = std::min(above.firstReached, begin.firstReached);
     const qsizetype to = std::min(limits.last, std::max(above.lastReached + 1, begin.lastReached));
     const char32_t key = candidate.units[std::size_t(row - 1)].key;

@@ -30,7 +30,8 @@ namespace rembrix {
 // fold to the same text.
 class NearestAnswerFinder {
 public:
-    NearestAnswerFinder(const QString& expected, AnswerFolding folding);
+    // A verbatim text is its one accepted answer, marks and all.
+    NearestAnswerFinder(const QString& expected, AnswerFolding folding, bool verbatim = false);
 
     NearestAnswer nearestTo(const QString& input) const;
 
@@ -94,6 +95,7 @@ private:
     AnswerFolding folding_;
     // Nothing is folded and every code unit of the text is a character of its own.
     bool plain_;
+    bool verbatim_;
     // Read only when the text is not plain.
     std::optional<AnswerPattern> pattern_;
 };

@@ -10,6 +10,7 @@ Question::Question(QString answer, QStringList images, std::int64_t order, QStri
       order_(order),
       allowedMistakes_(extras.allowedMistakes),
       archived_(extras.archived),
+      verbatim_(extras.verbatim),
       images_(std::move(images))
 {
 }
@@ -39,8 +40,8 @@ std::shared_ptr<Question> Question::copyWithOwnTexts() const
 
 std::shared_ptr<Question> Question::workingCopy() const
 {
-    auto copy
-        = std::make_shared<Question>(answer_, images_, order_, question_, QuestionExtras{allowedMistakes_, archived_});
+    auto copy = std::make_shared<Question>(answer_, images_, order_, question_,
+                                           QuestionExtras{allowedMistakes_, archived_, verbatim_});
     copy->setId(id_);
     return copy;
 }

@@ -16,6 +16,7 @@ class Test;
 struct QuestionExtras {
     std::int64_t allowedMistakes = 0;
     bool archived = false;
+    bool verbatim = false;
 };
 
 // One card of a test. Compared by identity.
@@ -43,6 +44,12 @@ public:
     bool archived() const { return archived_; }
     void setArchived(bool archived) { archived_ = archived; }
 
+    // The texts are answers as written: "・" and "[...]" mean nothing on this card, so that
+    // a word such as "クレーム・ブリュレ" or a blank "[einen Porsche]" is typed whole. Set by
+    // an import that was asked to keep such texts; off for cards made by hand.
+    bool verbatim() const { return verbatim_; }
+    void setVerbatim(bool verbatim) { verbatim_ = verbatim; }
+
     // Names of image files in the documents directory, in display order; edited in place.
     QStringList& images() { return images_; }
     const QStringList& images() const { return images_; }
@@ -65,6 +72,7 @@ private:
     std::int64_t order_;
     std::int64_t allowedMistakes_;
     bool archived_;
+    bool verbatim_;
     QStringList images_;
 };
 

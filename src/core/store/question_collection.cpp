@@ -6,7 +6,9 @@ namespace rembrix {
 
 namespace {
 
-enum Property { allowedMistakes, answer, archived, images, order, question };
+// Property ids follow the names' order; "verbatim" came last, and records written before it
+// read it as absent, so as off.
+enum Property { allowedMistakes, answer, archived, images, order, question, verbatim };
 
 std::int64_t longOrZero(std::int64_t value)
 {
@@ -23,7 +25,8 @@ CollectionDescription description()
                        {"archived", PropertyType::boolean},
                        {"images", PropertyType::stringList},
                        {"order", PropertyType::longInteger},
-                       {"question", PropertyType::string}},
+                       {"question", PropertyType::string},
+                       {"verbatim", PropertyType::boolean}},
         .links = {{.name = QStringLiteral("test"),
                    .id = -4427998529224809548,
                    .target = QStringLiteral("Test"),
@@ -47,6 +50,7 @@ void serialize(const Question& card, ByteWriter& writer, const SlotOffsets& offs
     writer.writeStringList(offsets[images], card.images());
     writer.writeLong(offsets[order], card.order());
     writer.writeString(offsets[question], card.question());
+    writer.writeBool(offsets[verbatim], card.verbatim());
 }
 
 std::shared_ptr<Question> deserialize(ObjectId id, const ByteReader& reader, const SlotOffsets& offsets)
@@ -58,6 +62,7 @@ std::shared_ptr<Question> deserialize(ObjectId id, const ByteReader& reader, con
                                            QuestionExtras{
                                                .allowedMistakes = longOrZero(reader.readLong(offsets[allowedMistakes])),
                                                .archived = reader.readBool(offsets[archived]).value_or(false),
+                                               .verbatim = reader.readBool(offsets[verbatim]).value_or(false),
                                            });
     card->setId(id);
     return card;
@@ -69,7 +74,8 @@ PropertyValue deserializeProperty(const ByteReader& reader, int propertyId, int 
     case allowedMistakes: return longOrZero(reader.readLong(offset));
     case answer:
     case question: return reader.readString(offset).value_or(QString());
-    case archived: return reader.readBool(offset).value_or(false);
+    case archived:
+    case verbatim: return reader.readBool(offset).value_or(false);
     case images: return reader.readStringList(offset).value_or(QStringList());
     case order: return reader.readLong(offset);
     default: throwUnknownProperty(propertyId);

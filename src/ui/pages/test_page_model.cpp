@@ -114,7 +114,7 @@ void TestPageModel::_checkAnswer(const QString& input)
     if (!question || finished_ || _isPaused)
         return;
     const TestPtr test = currentTest();
-    if (!isAnswerCorrect(*question, input, test->flipTerms(), test->allowError(), AnswerFolding::of(*test))) {
+    if (!isTypedAnswerCorrect(*question, input, test->flipTerms(), test->allowError(), AnswerFolding::of(*test))) {
         announce(QStringLiteral("不正解：正解は ") + expectedText());
         if (!_isShowingAnswer)
             ++_missCount;

@@ -210,6 +210,110 @@ private slots:
             QCOMPARE(ExamMixin::isAnswerCorrect(*question, input, flipTerms, allowError), right);
     }
 
+    // A verbatim card (from an import that kept its marks as text) accepts its text alone, as
+    // written; the same text on an ordinary card reads the marks. The tolerance still counts.
+    void verbatimCardsTakeTheirMarksAsText_data()
+    {
+        addColumns<QString, QString, bool, bool, bool>("expected", "input", "allowError", "verbatim", "right");
+
+        const QString creme = QStringLiteral("クレーム・ブリュレ");
+        QTest::newRow("loanword, first half, marks read") << creme << "クレーム" << false << false << true;
+        QTest::newRow("loanword, first half, verbatim") << creme << "クレーム" << false << true << false;
+        QTest::newRow("loanword, second half, verbatim") << creme << "ブリュレ" << false << true << false;
+        QTest::newRow("loanword whole, verbatim") << creme << creme << false << true << true;
+        const QString blank = QStringLiteral("sie haben [einen Porsche] gekauft");
+        QTest::newRow("blank left out, marks read") << blank << "sie haben  gekauft" << false << false << true;
+        QTest::newRow("blank left out, verbatim") << blank << "sie haben  gekauft" << false << true << false;
+        QTest::newRow("blank left out, verbatim, tolerance") << blank << "sie haben  gekauft" << true << true << false;
+        QTest::newRow("blank whole, verbatim") << blank << blank << false << true << true;
+        QTest::newRow("blank, one typo, verbatim, tolerance")
+            << blank << "sie haben [eimen Porsche] gekauft" << true << true << true;
+        QTest::newRow("brackets, empty input, marks read") << "[brackets]"
+                                                           << "" << false << false << true;
+        QTest::newRow("brackets, empty input, verbatim") << "[brackets]"
+                                                         << "" << false << true << false;
+        QTest::newRow("brackets, empty input, verbatim, tolerance") << "[brackets]"
+                                                                    << "" << true << true << false;
+        QTest::newRow("brackets, inner text, verbatim") << "[brackets]"
+                                                        << "brackets" << false << true << false;
+        QTest::newRow("brackets whole, verbatim") << "[brackets]"
+                                                  << "[brackets]" << false << true << true;
+        QTest::newRow("plain text, verbatim") << "apple"
+                                              << "apple" << false << true << true;
+        QTest::newRow("10 units, one changed, verbatim, tolerance") << "abcdefghij"
+                                                                    << "abcdefghiX" << true << true << true;
+    }
+
+    void verbatimCardsTakeTheirMarksAsText()
+    {
+        QFETCH(QString, expected);
+        QFETCH(QString, input);
+        QFETCH(bool, allowError);
+        QFETCH(bool, verbatim);
+        QFETCH(bool, right);
+        for (bool flipTerms : {false, true}) {
+            const QuestionPtr question
+                = flipTerms ? card(expected, QStringLiteral("unused")) : card(QStringLiteral("unused"), expected);
+            question->setVerbatim(verbatim);
+            QCOMPARE(ExamMixin::isAnswerCorrect(*question, input, flipTerms, allowError), right);
+        }
+    }
+
+    // What the learner sees beside a miss on a verbatim card is its whole text.
+    void theNearestAnswerOfAVerbatimCardIsItsText()
+    {
+        const QuestionPtr question = card(QStringLiteral("q"), QStringLiteral("クレーム・ブリュレ"));
+        QCOMPARE(ExamMixin::nearestAnswer(*question, QStringLiteral("クレーム"), false).answer,
+                 QStringLiteral("クレーム"));
+        question->setVerbatim(true);
+        QCOMPARE(ExamMixin::nearestAnswer(*question, QStringLiteral("クレーム"), false).answer,
+                 QStringLiteral("クレーム・ブリュレ"));
+    }
+
+    // A typed answer: white space at the end of either text never decides; at the start it
+    // still does.
+    void trailingWhiteSpaceNeverDecidesATypedAnswer_data()
+    {
+        addColumns<QString, QString, bool, bool, bool>("expected", "input", "allowError", "verbatim", "right");
+
+        QTest::newRow("space typed after") << "brackets"
+                                           << "brackets " << false << false << true;
+        QTest::newRow("ideographic space typed after") << "りんご"
+                                                       << "りんご\u3000" << false << false << true;
+        QTest::newRow("spaces and a tab typed after") << "brackets"
+                                                      << "brackets \t " << false << false << true;
+        QTest::newRow("space left on the card") << "brackets "
+                                                << "brackets" << false << false << true;
+        QTest::newRow("space left on the card, tolerance") << "brackets "
+                                                           << "brackets" << true << false << true;
+        QTest::newRow("space on both") << "brackets "
+                                       << "brackets " << false << false << true;
+        QTest::newRow("on an alternative") << "りんご・林檎 "
+                                           << "林檎" << false << false << true;
+        QTest::newRow("on a verbatim card") << "[brackets] "
+                                            << "[brackets]" << false << true << true;
+        QTest::newRow("space typed before") << "りんご"
+                                            << " りんご" << false << false << false;
+        QTest::newRow("space typed inside") << "ice cream"
+                                            << "icecream" << false << false << false;
+        QTest::newRow("only spaces typed") << "a"
+                                           << "  " << false << false << false;
+        QTest::newRow("wrong word with a space") << "brackets"
+                                                 << "bracket " << false << false << false;
+    }
+
+    void trailingWhiteSpaceNeverDecidesATypedAnswer()
+    {
+        QFETCH(QString, expected);
+        QFETCH(QString, input);
+        QFETCH(bool, allowError);
+        QFETCH(bool, verbatim);
+        QFETCH(bool, right);
+        const QuestionPtr question = card(QStringLiteral("unused"), expected);
+        question->setVerbatim(verbatim);
+        QCOMPARE(ExamMixin::isTypedAnswerCorrect(*question, input, false, allowError), right);
+    }
+
     void manyOptionalGroupsAreCheckedWithoutWritingThemOut_data()
     {
         addColumns<QString, bool, bool>("input", "allowError", "right");

@@ -137,20 +137,21 @@ private slots:
     {
         // A question written when only answer, order and question existed; the newer
         // properties got slots after the old static size.
-        SlotOffsets oldLayout{{0, 2, 0, 0, 5, 13}, 16};
+        SlotOffsets oldLayout{{0, 2, 0, 0, 5, 13, 0}, 16};
         ByteWriter writer(oldLayout);
         writer.writeString(2, "answer");
         writer.writeLong(5, 4);
         writer.writeString(13, "question");
         const QByteArray bytes = writer.takeBytes();
 
-        const SlotOffsets newLayout{{16, 2, 24, 25, 5, 13}, 28};
+        const SlotOffsets newLayout{{16, 2, 24, 25, 5, 13, 28}, 29};
         const auto read = questionCollection().deserialize(9, ByteReader(bytes), newLayout);
         QCOMPARE(read->answer(), "answer");
         QCOMPARE(read->question(), "question");
         QCOMPARE(read->order(), 4);
         QCOMPARE(read->allowedMistakes(), 0);
         QVERIFY(!read->archived());
+        QVERIFY(!read->verbatim());
         QVERIFY(read->images().isEmpty());
         QCOMPARE(std::get<std::int64_t>(questionCollection().deserializeProp(ByteReader(bytes), 0, 16)), 0);
     }

@@ -47,6 +47,15 @@ CollectionDescription testDescriptionWithoutMatchingSwitches()
     return description;
 }
 
+// The question collection as builds before verbatim cards described it.
+CollectionDescription questionDescriptionWithoutVerbatim()
+{
+    CollectionDescription description = questionCollection().description;
+    std::erase_if(description.properties,
+                  [](const PropertyDescription& property) { return property.name == "verbatim"; });
+    return description;
+}
+
 std::vector<CollectionDescription> formerDescriptions()
 {
     return {testDescriptionWithoutMatchingSwitches(), questionCollection().description, recordCollection().description};
@@ -483,6 +492,50 @@ private slots:
         QCOMPARE(unknownOffsets, (QList<int>{slotOf("ignoreKana"), slotOf("ignoreWidth")}));
         QCOMPARE(reader.readBool(slotOf("ignoreKana")), true);
         QCOMPARE(reader.readBool(slotOf("ignoreWidth")), false);
+    }
+
+    // A card's verbatim flag is stored and read back; a build from before it sees a slot it
+    // does not know, which its writes carry over, and reads the card's texts as before.
+    void verbatimCardsKeepTheirFlagAcrossBuilds()
+    {
+        const QString directory = directory_.filePath("verbatim");
+        {
+            Library library([&] { return directory; }, "default");
+            auto test = std::make_shared<Test>(0, "お菓子");
+            QVERIFY(testing::await(library.upsertTest(test)));
+            auto verbatim = std::make_shared<Question>("クレーム・ブリュレ", QStringList{}, 0, "crème brûlée",
+                                                       QuestionExtras{.verbatim = true});
+            auto ordinary = std::make_shared<Question>("りんご・林檎", QStringList{}, 1, "apple");
+            QVERIFY(testing::await(library.upsertQuestions({verbatim, ordinary}, test)));
+        }
+        {
+            Library library([&] { return directory; }, "default");
+            const auto tests = testing::await(library.getAllTests());
+            QVERIFY(tests && tests->size() == 1);
+            const auto cards = tests->first()->getOrderedQuestions();
+            QCOMPARE(cards.size(), 2u);
+            QVERIFY(cards[0]->verbatim());
+            QVERIFY(!cards[1]->verbatim());
+            // An edit works on a copy, which keeps the flag until it is saved.
+            QVERIFY(cards[0]->workingCopy()->verbatim() && cards[0]->copyWithOwnTexts()->verbatim());
+        }
+        ObjectStore former(
+            directory + "/default.rembrix",
+            {testCollection().description, questionDescriptionWithoutVerbatim(), recordCollection().description},
+            ObjectStore::Access::readWrite);
+        const SlotOffsets& layout = former.slotOffsets("Question");
+        QCOMPARE(layout.unknown.size(), std::size_t(1));
+        QCOMPARE(layout.unknown.front().type, PropertyType::boolean);
+        const CollectionDescription described = questionDescriptionWithoutVerbatim();
+        QStringList answers;
+        QList<bool> flags;
+        for (const StoredObject& object : former.readAll("Question")) {
+            const ByteReader reader(object.bytes);
+            answers << reader.readString(layout[described.propertyId("answer")]).value_or(QString());
+            flags << reader.readBool(layout.unknown.front().offset).value_or(false);
+        }
+        QCOMPARE(answers, (QStringList{"クレーム・ブリュレ", "りんご・林檎"}));
+        QCOMPARE(flags, (QList<bool>{true, false}));
     }
 
     void writesNeedATransactionAndTransactionsDoNotNest()
