@@ -1,5 +1,7 @@
 #include "text_file.h"
 
+#include "text_encoding.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -12,16 +14,6 @@ namespace rembrix {
 
 namespace {
 
-std::optional<QString> decodeStrictly(QStringDecoder decoder, const QByteArray& bytes)
-{
-    if (!decoder.isValid())
-        return std::nullopt;
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
 QString fileName(const QString& path)
 {
     return QFileInfo(path).fileName();
@@ -31,23 +23,29 @@ QString fileName(const QString& path)
 
 TransferResult<QString> TextFile::read(const QString& path)
 {
+    const auto bytes = readBytes(path);
+    if (!bytes.ok())
+        return bytes.failure();
+    return decode(bytes.value());
+}
+
+TransferResult<QByteArray> TextFile::readBytes(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return TransferFailure::ofFile(QStringLiteral("ファイル「%1」を開けません").arg(fileName(path)));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return TransferFailure::ofFile(QStringLiteral("ファイル「%1」を読めません").arg(fileName(path)));
-    return decode(bytes);
+    return bytes;
 }
 
-TransferResult<QString> TextFile::decode(const QByteArray& bytes)
+TransferResult<QString> TextFile::decode(const QByteArray& bytes, const QString& encoding)
 {
-    // The default flags skip a leading byte order mark.
-    if (auto text = decodeStrictly(QStringDecoder(QStringConverter::Utf8), bytes))
+    const QString chosen = encoding.isEmpty() ? TextEncoding::detect(bytes) : encoding;
+    if (auto text = TextEncoding::decode(bytes, chosen))
         return *text;
-    if (auto text = decodeStrictly(QStringDecoder("Shift_JIS"), bytes))
-        return *text;
-    return TransferFailure::ofFile(QStringLiteral("文字コードが UTF-8 でも Shift_JIS でもありません"));
+    return TransferFailure::ofFile(QStringLiteral("文字コード %1 の文字として読めません").arg(chosen));
 }
 
 ExportResult TextFile::write(const QString& path, const QString& text, Bom bom)

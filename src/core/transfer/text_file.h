@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace rembrix {
 
@@ -13,9 +14,11 @@ namespace TextFile {
 enum class Bom { without, with };
 
 TransferResult<QString> read(const QString& path);
-// UTF-8 with or without a byte order mark. Text that is not UTF-8 is tried as
-// Shift_JIS, the encoding spreadsheets on Japanese systems save "CSV" in.
-TransferResult<QString> decode(const QByteArray& bytes);
+// The file's bytes as they are, for a reader that decodes them itself.
+TransferResult<QByteArray> readBytes(const QString& path);
+// The text in the named encoding (one of TextEncoding's), or in the one TextEncoding
+// detects when none is named.
+TransferResult<QString> decode(const QByteArray& bytes, const QString& encoding = {});
 // Writes `text` as UTF-8, all or nothing: a failed write leaves an older file whole.
 ExportResult write(const QString& path, const QString& text, Bom bom);
 
