@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <variant>
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -32,9 +34,16 @@ QString tooNewMessage()
 }
 
 struct Note {
+    int entry = 0; // the note's place in the collection, from 1
     QString question;
     QString answer;
     QString image; // the name the fields use, or empty
+};
+
+// The notes that make cards, and those that do not.
+struct Notes {
+    QList<Note> cards;
+    QList<SkippedEntry> skipped;
 };
 
 // The media names the notes refer to, by the numbered entries that hold them. Names that
@@ -98,31 +107,57 @@ QString firstImageName(const QString& html)
     return {};
 }
 
-TransferResult<QList<Note>> readNotes(const QString& collection)
+QString plainField(const QStringList& fields, qsizetype index)
 {
-    QList<Note> notes;
+    return index < fields.size() ? HtmlText::toPlainText(fields[index]).trimmed() : QString();
+}
+
+// A card needs a question and an answer in text. The first field is the question and the
+// second the answer; when the second shows a picture and no text, the picture is the card's
+// (unless the question shows one) and the first later field with text is its answer (a note type of word, picture and
+// meaning). A note that still lacks either text is skipped, named by the text it has.
+std::variant<Note, SkippedEntry> noteOf(const QStringList& fields, int entry)
+{
+    Note note{entry, plainField(fields, 0), plainField(fields, 1), firstImageName(fields[0])};
+    const QString answerPicture = fields.size() > 1 ? firstImageName(fields[1]) : QString();
+    if (note.image.isEmpty())
+        note.image = answerPicture;
+    QString reason;
+    if (note.answer.isEmpty() && !answerPicture.isEmpty()) {
+        for (qsizetype later = 2; later < fields.size() && note.answer.isEmpty(); ++later)
+            note.answer = plainField(fields, later);
+        reason = QStringLiteral("答えが絵だけです");
+    } else if (fields.size() < 2) {
+        reason = QStringLiteral("答えの欄がありません");
+    } else {
+        reason = QStringLiteral("答えが空です");
+    }
+    if (note.question.isEmpty())
+        return SkippedEntry{entry, note.answer, QStringLiteral("問題が空です")};
+    if (note.answer.isEmpty())
+        return SkippedEntry{entry, note.question, reason};
+    return note;
+}
+
+TransferResult<Notes> readNotes(const QString& collection)
+{
+    Notes notes;
+    int entry = 0;
     try {
         SQLite::Database database(QFile::encodeName(collection).toStdString(), SQLite::OPEN_READONLY);
         SQLite::Statement query(database, "SELECT flds FROM notes ORDER BY id");
         while (query.executeStep()) {
             const QStringList fields = QString::fromUtf8(query.getColumn(0).getText()).split(kFieldSeparator);
-            const int entry = int(notes.size()) + 1;
-            if (fields.size() < 2)
-                return TransferFailure::atEntry(entry, QStringLiteral("答えの欄がありません"));
-            Note note{HtmlText::toPlainText(fields[0]).trimmed(), HtmlText::toPlainText(fields[1]).trimmed(), {}};
-            if (note.question.isEmpty())
-                return TransferFailure::atEntry(entry, QStringLiteral("問題が空です"));
-            if (note.answer.isEmpty())
-                return TransferFailure::atEntry(entry, QStringLiteral("答えが空です"));
-            note.image = firstImageName(fields[0]);
-            if (note.image.isEmpty())
-                note.image = firstImageName(fields[1]);
-            notes.append(std::move(note));
+            auto note = noteOf(fields, ++entry);
+            if (auto* skipped = std::get_if<SkippedEntry>(&note))
+                notes.skipped.append(std::move(*skipped));
+            else
+                notes.cards.append(std::move(std::get<Note>(note)));
         }
     } catch (const std::exception&) {
         return TransferFailure::ofFile(QStringLiteral("パッケージのカードを読めません"));
     }
-    if (notes.isEmpty())
+    if (notes.cards.isEmpty())
         return TransferFailure::ofFile(QStringLiteral("取り込めるカードがありません"));
     return notes;
 }
@@ -145,9 +180,9 @@ TransferResult<QList<TransferCard>> withImages(const QList<Note>& notes, const M
                 const QString target = scratch.filePath(QStringLiteral("image-") + number);
                 const auto failure = zip.extract(number, target, AnkiPackageReader::kMaxImageBytes);
                 if (failure == ZipArchive::Failure::tooLarge)
-                    return TransferFailure::atEntry(int(i) + 1, QStringLiteral("画像が大きすぎます"));
+                    return TransferFailure::atEntry(note.entry, QStringLiteral("画像が大きすぎます"), note.question);
                 if (failure && failure != ZipArchive::Failure::missingEntry)
-                    return TransferFailure::atEntry(int(i) + 1, QStringLiteral("画像を読めません"));
+                    return TransferFailure::atEntry(note.entry, QStringLiteral("画像を読めません"), note.question);
                 if (!failure)
                     imagePath = target;
                 extracted.insert(number, imagePath);
@@ -210,10 +245,14 @@ TransferResult<CardFileContents> AnkiPackageReader::readFile(const QString& path
     const auto media = readMediaList(*zip, folder);
     if (!media.ok())
         return media.failure();
-    auto cards = withImages(notes.value(), media.value(), *zip, folder);
+    auto cards = withImages(notes.value().cards, media.value(), *zip, folder);
     if (!cards.ok())
         return cards.failure();
-    return CardFileContents{std::nullopt, std::move(cards.value()), std::move(scratch)};
+    CardFileContents contents;
+    contents.cards = std::move(cards.value());
+    contents.scratch = std::move(scratch);
+    contents.skipped = notes.value().skipped;
+    return contents;
 }
 
 } // namespace rembrix

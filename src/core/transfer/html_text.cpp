@@ -1,6 +1,7 @@
 #include "html_text.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <optional>
 
@@ -67,9 +68,22 @@ std::optional<QString> decodeReference(QStringView body)
     return *found;
 }
 
-bool startsBlock(const Tag& tag)
+// Tags whose start and end begin a new line in a browser.
+bool isBlock(const Tag& tag)
 {
-    return !tag.closing && (tag.name == u"div" || tag.name == u"p" || tag.name == u"li");
+    static const QStringList blocks = {
+        QStringLiteral("div"),        QStringLiteral("p"),     QStringLiteral("li"), QStringLiteral("ul"),
+        QStringLiteral("ol"),         QStringLiteral("tr"),    QStringLiteral("h1"), QStringLiteral("h2"),
+        QStringLiteral("h3"),         QStringLiteral("h4"),    QStringLiteral("h5"), QStringLiteral("h6"),
+        QStringLiteral("blockquote"), QStringLiteral("table"),
+    };
+    return blocks.contains(tag.name);
+}
+
+// The white space of HTML's text, which a browser shows as one space at most.
+bool isHtmlSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
 bool hidesContent(const Tag& tag)
@@ -96,14 +110,47 @@ public:
 
 private:
     // The character at the position and those after it up to the next that may start markup,
-    // in one go: most of a field is plain text.
+    // in one go: most of a field is plain text. A run of white space (line breaks and tabs
+    // too) is one space, and none at the start of a line.
     void appendPlainRun()
     {
         qsizetype end = pos_ + 1;
         while (end < html_.size() && html_[end] != u'<' && html_[end] != u'&')
             ++end;
-        text_.append(html_.sliced(pos_, end - pos_));
+        qsizetype from = pos_;
+        for (qsizetype i = pos_; i < end; ++i) {
+            if (!isHtmlSpace(html_[i]))
+                continue;
+            appendText(html_.sliced(from, i - from));
+            appendSpace();
+            from = i + 1;
+        }
+        appendText(html_.sliced(from, end - from));
         pos_ = end;
+    }
+
+    void appendText(QStringView text)
+    {
+        if (text.isEmpty())
+            return;
+        if (blockBreakPending_)
+            appendLineBreak();
+        text_.append(text);
+    }
+
+    void appendSpace()
+    {
+        if (!blockBreakPending_ && !text_.isEmpty() && !text_.endsWith(u'\n') && !text_.endsWith(u' '))
+            text_.append(u' ');
+    }
+
+    // A space before a line break is not shown.
+    void appendLineBreak()
+    {
+        blockBreakPending_ = false;
+        while (text_.endsWith(u' '))
+            text_.chop(1);
+        text_.append(u'\n');
     }
 
     bool takeTag()
@@ -113,9 +160,9 @@ private:
             return false;
         pos_ = tag->end;
         if (tag->name == u"br")
-            text_.append(u'\n');
-        else if (startsBlock(*tag) && !text_.isEmpty() && !text_.endsWith(u'\n'))
-            text_.append(u'\n');
+            appendLineBreak();
+        else if (isBlock(*tag) && !text_.isEmpty() && !text_.endsWith(u'\n'))
+            blockBreakPending_ = true; // only once more text follows: no empty line ends a block
         else if (hidesContent(*tag))
             skipPast(tag->name);
         return true;
@@ -136,7 +183,7 @@ private:
         const auto decoded = decodeReference(html_.sliced(pos_ + 1, semicolon - pos_ - 1));
         if (!decoded)
             return false;
-        text_.append(*decoded);
+        appendText(*decoded);
         pos_ = semicolon + 1;
         return true;
     }
@@ -144,6 +191,7 @@ private:
     QStringView html_;
     QString text_;
     qsizetype pos_ = 0;
+    bool blockBreakPending_ = false;
 };
 
 } // namespace

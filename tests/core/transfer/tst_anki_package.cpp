@@ -2,6 +2,7 @@
 #include "../support/anki_package_fixture.h"
 #include "../support/contents_of.h"
 
+#include "../support/transfer_cards.h"
 #include "transfer/anki_package_reader.h"
 #include "transfer/card_file_importer.h"
 #include "transfer/zip_archive.h"
@@ -22,6 +23,30 @@ using Entries = QList<QPair<QString, QByteArray>>;
 const QChar kSep(0x1f);
 const QByteArray kPicture = QByteArrayLiteral("\x89PNG picture bytes");
 const QByteArray kOtherPicture = QByteArrayLiteral("\x89PNG another picture");
+
+// Turns the stored bytes of a zip entry into rubbish, so that reading it fails; its headers
+// stay as they were.
+bool damageEntryData(const QString& path, const QByteArray& name)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const QByteArray header = QByteArray("PK\x03\x04", 4);
+    for (qsizetype at = bytes.indexOf(header); at >= 0; at = bytes.indexOf(header, at + 4)) {
+        const auto u16
+            = [&](qsizetype offset) { return quint8(bytes[at + offset]) | quint8(bytes[at + offset + 1]) << 8; };
+        const qsizetype nameLength = u16(26);
+        if (bytes.mid(at + 30, nameLength) != name)
+            continue;
+        const qsizetype data = at + 30 + nameLength + u16(28);
+        const qsizetype size = u16(18) | qsizetype(u16(20)) << 16;
+        for (qsizetype i = data; i < data + size; ++i)
+            bytes[i] = char(~bytes[i]);
+        return file.seek(0) && file.write(bytes) == bytes.size();
+    }
+    return false;
+}
 
 } // namespace
 
@@ -172,11 +197,9 @@ private slots:
         QTest::newRow("no collection") << Entries{{"media", "{}"}} << QStringLiteral("Anki のパッケージではありません");
         QTest::newRow("collection not SQLite")
             << Entries{{"collection.anki2", "not a database"}} << QStringLiteral("パッケージのカードを読めません");
-        QTest::newRow("note with one field") << Entries{{"collection.anki2", ankiCollection({{"q", "a"}, {"only"}})}}
-                                             << QStringLiteral("2 件目: 答えの欄がありません");
-        QTest::newRow("answer only a picture")
-            << Entries{{"collection.anki2", ankiCollection({{"q", "<img src=\"a.png\">"}})}}
-            << QStringLiteral("1 件目: 答えが空です");
+        QTest::newRow("no note makes a card")
+            << Entries{{"collection.anki2", ankiCollection({{"only"}, {"q", "<img src=\"a.png\">"}, {"", "a"}})}}
+            << QStringLiteral("取り込めるカードがありません");
         QTest::newRow("no notes") << Entries{{"collection.anki2", ankiCollection({})}}
                                   << QStringLiteral("取り込めるカードがありません");
         QTest::newRow("media list not JSON") << Entries{{"collection.anki2", good}, {"media", "\x28\xb5\x2f\xfd"}}
@@ -190,6 +213,72 @@ private slots:
         const auto read = CardFileImporter::readFile(package(entries));
         QVERIFY(!read.ok());
         QCOMPARE(read.failure().message(), message);
+    }
+
+    // A deck is not refused for a few notes that make no card: the others come in, and the
+    // skipped ones are named by their question text (or, without one, their answer).
+    void notesThatMakeNoCardAreSkippedAndNamed()
+    {
+        const QList<QStringList> notes{
+            {QStringLiteral("dog"), QStringLiteral("犬")},
+            {QStringLiteral("cat"), QStringLiteral("&nbsp;<br>")},
+            {QStringLiteral("flag"), QStringLiteral("<img src=\"a.png\">"), QStringLiteral(""),
+             QStringLiteral("日本の<b>旗</b>")},
+            {QStringLiteral("bird <i>tori</i>"), QStringLiteral("<div><img src=\"a.png\"></div>")},
+            {QStringLiteral("only a question")},
+            {QStringLiteral("<br>"), QStringLiteral("答えだけ")},
+            {QStringLiteral("fish&nbsp;"), QStringLiteral(" 魚 <br>")},
+        };
+        const QString path
+            = package({{"collection.anki21", ankiCollection(notes)}, {"media", R"({"0": "a.png"})"}, {"0", kPicture}});
+
+        const auto read = CardFileImporter::readFile(path);
+        QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.failure().message()));
+        const QList<TransferCard>& cards = read.value().cards;
+        QCOMPARE(cards.size(), 3);
+        QCOMPARE(cards[0], (TransferCard{"dog", "犬", {}}));
+        // A picture with no text for an answer: the picture is the card's, and the next field
+        // with text its answer.
+        QCOMPARE(cards[1].question, QStringLiteral("flag"));
+        QCOMPARE(cards[1].answer, QStringLiteral("日本の旗"));
+        QCOMPARE(contentsOf(cards[1].imagePath), kPicture);
+        QCOMPARE(cards[2], (TransferCard{"fish", "魚", {}}));
+        const QList<SkippedEntry> skipped{
+            {2, QStringLiteral("cat"), QStringLiteral("答えが空です")},
+            {4, QStringLiteral("bird tori"), QStringLiteral("答えが絵だけです")},
+            {5, QStringLiteral("only a question"), QStringLiteral("答えの欄がありません")},
+            {6, QStringLiteral("答えだけ"), QStringLiteral("問題が空です")},
+        };
+        QCOMPARE(read.value().skipped, skipped);
+    }
+
+    // Anki's fields are HTML: what the learner saw in Anki is what they type here.
+    void fieldsReadAsABrowserShowsThem()
+    {
+        const QString path = package({{"collection.anki21",
+                                       ankiCollection({{QStringLiteral("VERB\n\n1\topen up"),
+                                                        QStringLiteral("<div>開く</div>\n<div>  明ける </div>\n")}})}});
+        const auto read = CardFileImporter::readFile(path);
+        QVERIFY(read.ok());
+        QCOMPARE(read.value().cards.first(), (TransferCard{"VERB 1 open up", "開く\n明ける", {}}));
+    }
+
+    // A picture that cannot be read stops the import at its note, named by its first field:
+    // the note's number alone means little in a deck of a thousand.
+    void aNoteAtFaultIsNamedByItsQuestion()
+    {
+        const QByteArray picture = QByteArray(4096, 'p') + QByteArray("\x89PNG end of a picture");
+        const QString path
+            = package({{"collection.anki21",
+                        ankiCollection({{"dog", "犬"}, {"", "skipped"}, {"<b>cat</b><img src=a.png>", "猫"}})},
+                       {"media", R"({"0": "a.png"})"},
+                       {"0", picture}});
+        QVERIFY(damageEntryData(path, "0"));
+
+        const auto read = CardFileImporter::readFile(path);
+        QVERIFY(!read.ok());
+        QCOMPARE(read.failure().message(),
+                 QStringLiteral("「deck%1.apkg」3 件目「cat」: 画像を読めません").arg(written_));
     }
 
     void refusesAFileThatIsNotAZip()
