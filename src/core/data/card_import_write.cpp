@@ -24,7 +24,8 @@ QuestionPtr CardImportWrite::cardOf(qsizetype index) const
     const TransferCard& card = cards_[index];
     const QString& image = imageNames_.value(index);
     return std::make_shared<Question>(card.answer, image.isEmpty() ? QStringList() : QStringList{image},
-                                      target_.firstOrder + index, card.question);
+                                      target_.firstOrder + index, card.question,
+                                      QuestionExtras{.verbatim = card.verbatim});
 }
 
 QByteArray CardImportWrite::recordOf(const Question& card) const

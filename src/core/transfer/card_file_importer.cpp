@@ -5,6 +5,7 @@
 #include "card_rows.h"
 #include "delimited_text_reader.h"
 #include "kvtml_reader.h"
+#include "text_encoding.h"
 #include "text_file.h"
 
 #include <QFileInfo>
@@ -17,7 +18,33 @@ TransferResult<CardFileContents> asContents(const ImportResult& cards)
 {
     if (!cards.ok())
         return cards.failure();
-    return CardFileContents{std::nullopt, cards.value(), nullptr};
+    CardFileContents contents;
+    contents.cards = cards.value();
+    return contents;
+}
+
+TransferResult<CardFileContents> readTextFile(const QString& path, const QString& encoding)
+{
+    const auto bytes = TextFile::readBytes(path);
+    if (!bytes.ok())
+        return bytes.failure();
+    const QString chosen = encoding.isEmpty() ? TextEncoding::detect(bytes.value()) : encoding;
+    const auto text = TextFile::decode(bytes.value(), chosen);
+    if (!text.ok())
+        return text.failure();
+    auto contents = CardFileImporter::readText(text.value());
+    if (contents.ok())
+        contents.value().encoding = chosen;
+    return contents;
+}
+
+TransferResult<CardFileContents> readContents(const QString& path, const QString& encoding)
+{
+    if (AnkiPackageReader::isPackagePath(path))
+        return AnkiPackageReader::readFile(path);
+    if (QFileInfo(path).suffix().compare(QStringLiteral("kvtml"), Qt::CaseInsensitive) == 0)
+        return asContents(KvtmlReader::readFile(path));
+    return readTextFile(path, encoding);
 }
 
 } // namespace
@@ -32,16 +59,12 @@ ImportResult CardFileImporter::importFile(const QString& path)
     return CardRows::toCards(*contents.value().rows);
 }
 
-TransferResult<CardFileContents> CardFileImporter::readFile(const QString& path)
+TransferResult<CardFileContents> CardFileImporter::readFile(const QString& path, const QString& encoding)
 {
-    if (AnkiPackageReader::isPackagePath(path))
-        return AnkiPackageReader::readFile(path);
-    if (QFileInfo(path).suffix().compare(QStringLiteral("kvtml"), Qt::CaseInsensitive) == 0)
-        return asContents(KvtmlReader::readFile(path));
-    const auto text = TextFile::read(path);
-    if (!text.ok())
-        return text.failure();
-    return readText(text.value());
+    auto contents = readContents(path, encoding);
+    if (!contents.ok())
+        return contents.failure().inFile(QFileInfo(path).fileName());
+    return contents;
 }
 
 TransferResult<CardFileContents> CardFileImporter::readText(const QString& text)
@@ -51,7 +74,9 @@ TransferResult<CardFileContents> CardFileImporter::readText(const QString& text)
     auto rows = DelimitedTextReader::parse(text, DelimitedTextReader::detectDelimiter(text));
     if (!rows.ok())
         return rows.failure();
-    return CardFileContents{std::move(rows.value()), {}, nullptr};
+    CardFileContents contents;
+    contents.rows = std::move(rows.value());
+    return contents;
 }
 
 } // namespace rembrix

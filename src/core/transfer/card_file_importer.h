@@ -17,8 +17,10 @@ namespace CardFileImporter {
 // to, so their paths here name nothing: import a package through readFile.
 ImportResult importFile(const QString& path);
 // The same file with the records of separated values still as records, and a package's
-// pictures kept for as long as the contents live.
-TransferResult<CardFileContents> readFile(const QString& path);
+// pictures kept for as long as the contents live. A text file is read in `encoding` (one of
+// TextEncoding's), or in the one detected when none is named. A line or entry at fault is
+// named with the file.
+TransferResult<CardFileContents> readFile(const QString& path, const QString& encoding = {});
 // Text pasted rather than read from a file: an Anki note export or separated values.
 TransferResult<CardFileContents> readText(const QString& text);
 

@@ -44,7 +44,7 @@ ImportResult CardRows::toCards(const QList<DelimitedRow>& rows, const CardColumn
         }
         if (auto problem = problemOf(row, columns))
             return *problem;
-        cards.append({row.fields[columns.question], row.fields[columns.answer], {}});
+        cards.append({row.fields[columns.question].trimmed(), row.fields[columns.answer].trimmed(), {}});
     }
     if (cards.isEmpty())
         return TransferFailure::ofFile(QStringLiteral("取り込めるカードがありません"));

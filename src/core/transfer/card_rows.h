@@ -17,9 +17,11 @@ struct CardColumns {
 };
 
 // Turns records into cards: by default the first field is the question, the second the
-// answer, and further fields (notes, tags) are left out. Blank lines are skipped. A record without the
-// chosen fields, or whose question or answer is empty or only spaces, stops the import
-// with its line: a card the user cannot answer must not slip in unnoticed.
+// answer, and further fields (notes, tags) are left out. Texts lose the white space at both
+// ends, as every reader's do (QString::trimmed: Unicode's white space, the no-break and the
+// ideographic space among it): a space nobody sees must not make a typed answer wrong. Blank lines are skipped. A
+// record without the chosen fields, or whose question or answer is empty or only spaces, stops the import with its
+// line: a card the user cannot answer must not slip in unnoticed.
 namespace CardRows {
 
 ImportResult toCards(const QList<DelimitedRow>& rows, const CardColumns& columns = {});

@@ -127,9 +127,9 @@ private:
         if (isBlank(question.text))
             failure_ = TransferFailure::atEntry(entryNumber_, QStringLiteral("問題が空です"));
         else if (isBlank(answer.text))
-            failure_ = TransferFailure::atEntry(entryNumber_, QStringLiteral("答えが空です"));
+            failure_ = TransferFailure::atEntry(entryNumber_, QStringLiteral("答えが空です"), question.text.trimmed());
         else
-            cards_.append({question.text, answer.text, imageOf(entry)});
+            cards_.append({question.text.trimmed(), answer.text.trimmed(), imageOf(entry)});
     }
 
     QString imageOf(const Entry& entry) const

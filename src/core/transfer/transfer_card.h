@@ -10,6 +10,8 @@ struct TransferCard {
     QString answer;
     // The absolute path of an existing image file, or empty when the card has none.
     QString imagePath;
+    // The answer texts are to be taken as written (Question::verbatim).
+    bool verbatim = false;
 
     friend bool operator==(const TransferCard&, const TransferCard&) = default;
 };

@@ -1,10 +1,16 @@
 #include "../support/columns.h"
 #include "../support/transfer_cards.h"
 
+#include "../support/write_file.h"
+
+#include "transfer/card_file_importer.h"
 #include "transfer/card_rows.h"
 #include "transfer/delimited_text_reader.h"
+#include "transfer/text_encoding.h"
 #include "transfer/text_file.h"
 
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace rembrix;
@@ -35,6 +41,14 @@ QList<int> linesOf(const QList<DelimitedRow>& rows)
 
 class DelimitedTextTest : public QObject {
     Q_OBJECT
+
+    QTemporaryDir folder_;
+
+    QString fileWith(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = folder_.filePath(name);
+        return writeFile(path, bytes) ? path : QString();
+    }
 
 private slots:
     void parsesRecords_data()
@@ -163,7 +177,8 @@ private slots:
     {
         const auto cards = CardRows::fromText(u"q1 , a1,note\n\n\"q\n2\",a2\n");
         QVERIFY(cards.ok());
-        QCOMPARE(cards.value(), (QList<TransferCard>{{"q1 ", " a1", {}}, {"q\n2", "a2", {}}}));
+        // The spaces at both ends go, as every reader's do.
+        QCOMPARE(cards.value(), (QList<TransferCard>{{"q1", "a1", {}}, {"q\n2", "a2", {}}}));
     }
 
     void cardsComeFromTheChosenColumns_data()
@@ -238,6 +253,131 @@ private slots:
         QCOMPARE(cards.failure().message(), message);
     }
 
+    // Every reader trims its texts the same way: Unicode's white space at both ends, the
+    // no-break and the ideographic space among it; inside a text it stays.
+    void fieldsLoseWhiteSpaceAtBothEnds_data()
+    {
+        addColumns<QByteArray, TransferCard>("bytes", "card");
+
+        QTest::newRow("spaces around comma-separated fields")
+            << QByteArray(" dog , 犬 \n") << TransferCard{"dog", "犬", {}};
+        QTest::newRow("tabs and line breaks inside quotes")
+            << QByteArray("\"\tdog\n\";\"\n犬\t\"\nq;a\n") << TransferCard{"dog", "犬", {}};
+        QTest::newRow("no-break spaces") << QByteArray("\xc2\xa0"
+                                                       "brackets\xc2\xa0\t[brackets]\xc2\xa0\n")
+                                         << TransferCard{"brackets", "[brackets]", {}};
+        QTest::newRow("ideographic spaces")
+            << QByteArray("\xe3\x80\x80犬\xe3\x80\x80,いぬ\xe3\x80\x80\n") << TransferCard{"犬", "いぬ", {}};
+        QTest::newRow("spaces inside stay")
+            << QByteArray("ice  cream ,アイス　クリーム\n") << TransferCard{"ice  cream", "アイス　クリーム", {}};
+        QTest::newRow("Anki export, non-breaking space written as HTML")
+            << QByteArray("#separator:tab\n#html:true\n&nbsp;brackets&nbsp;\t[brackets]&nbsp;<br>\n")
+            << TransferCard{"brackets", "[brackets]", {}};
+        QTest::newRow("Anki export, plain text")
+            << QByteArray("#separator:tab\n#html:false\n  dog\t犬  \n") << TransferCard{"dog", "犬", {}};
+    }
+
+    void fieldsLoseWhiteSpaceAtBothEnds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(TransferCard, card);
+        const auto cards = CardFileImporter::importFile(fileWith(QStringLiteral("spaces.csv"), bytes));
+        QVERIFY2(cards.ok(), qPrintable(cards.ok() ? QString() : cards.failure().message()));
+        QCOMPARE(cards.value().first(), card);
+    }
+
+    // The encoding of a text file is detected, and said with the contents.
+    void textFilesComeInTheirDetectedEncoding_data()
+    {
+        addColumns<QByteArray, QString, QString>("bytes", "encoding", "question");
+
+        const auto in = [](const char* encoding, const QString& text) {
+            return QByteArray(QStringEncoder(encoding).encode(text));
+        };
+        QTest::newRow("UTF-8") << QByteArray("問題,答え\n") << "UTF-8"
+                               << "問題";
+        QTest::newRow("ASCII as UTF-8") << QByteArray("dog,cat\n") << "UTF-8"
+                                        << "dog";
+        QTest::newRow("UTF-8 with byte order mark") << QByteArray("\xef\xbb\xbf"
+                                                                  "crème,cream\n")
+                                                    << "UTF-8"
+                                                    << "crème";
+        QTest::newRow("Windows-1252") << in("windows-1252", QStringLiteral(u"crème,cream\ncafé,coffee\n"))
+                                      << "windows-1252"
+                                      << "crème";
+        QTest::newRow("Latin-1 read as Windows-1252")
+            << in("ISO-8859-1", QStringLiteral(u"Straße,street\nMüller,miller\nGrüße,greetings\n")) << "windows-1252"
+            << "Straße";
+        QTest::newRow("Shift_JIS, one short line") << in("Shift_JIS", QStringLiteral(u"りんご,apple\n")) << "Shift_JIS"
+                                                   << "りんご";
+        QTest::newRow("Shift_JIS, a spreadsheet's rows")
+            << in("Shift_JIS", QStringLiteral(u"犬,いぬ\n猫,ねこ\n鳥,とり\n馬,うま\n牛,うし\n林檎,りんご\n"))
+            << "Shift_JIS"
+            << "犬";
+        QTest::newRow("EUC-JP") << in("EUC-JP",
+                                      QStringLiteral(u"犬,いぬ\n猫,ねこ\n鳥,とり\n馬,うま\n牛,うし\n林檎,りんご\n"))
+                                << "EUC-JP"
+                                << "犬";
+        QTest::newRow("UTF-16 with byte order mark")
+            << QByteArray("\xff\xfe") + in("UTF-16LE", QStringLiteral(u"犬,いぬ\n")) << "UTF-16LE"
+            << "犬";
+    }
+
+    void textFilesComeInTheirDetectedEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, encoding);
+        QFETCH(QString, question);
+        const auto read = CardFileImporter::readFile(fileWith(QStringLiteral("words.csv"), bytes));
+        QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.failure().message()));
+        QCOMPARE(read.value().encoding, encoding);
+        QVERIFY(TextEncoding::kOffered.contains(encoding));
+        QVERIFY(read.value().isDelimited());
+        QCOMPARE(read.value().rows->first().fields.first(), question);
+    }
+
+    // The user may name another encoding; the file is then read in that one.
+    void aChosenEncodingReadsTheFileAgain()
+    {
+        const QString path
+            = fileWith(QStringLiteral("cream.csv"),
+                       QByteArray(QStringEncoder("windows-1252").encode(QStringLiteral(u"crème,cream\n"))));
+        const auto detected = CardFileImporter::readFile(path);
+        QVERIFY(detected.ok());
+        QCOMPARE(detected.value().rows->first().fields.first(), QStringLiteral(u"crème"));
+
+        const auto japanese = CardFileImporter::readFile(path, QStringLiteral("Shift_JIS"));
+        QVERIFY(japanese.ok());
+        QCOMPARE(japanese.value().encoding, QStringLiteral("Shift_JIS"));
+        QCOMPARE(japanese.value().rows->first().fields.first(), QStringLiteral(u"cr鑪e"));
+
+        const auto utf8 = CardFileImporter::readFile(path, QStringLiteral("UTF-8"));
+        QVERIFY(!utf8.ok());
+        QCOMPARE(utf8.failure().message(), QStringLiteral(u"文字コード UTF-8 の文字として読めません"));
+    }
+
+    // A line at fault is named with its file, so that the user opens the right one.
+    void lineFaultsNameTheFile_data()
+    {
+        addColumns<QString, QByteArray, QString>("name", "bytes", "message");
+
+        QTest::newRow("quote left open") << "単語.csv" << QByteArray("q,a\nq2,a2\n\"q3,a3\n")
+                                         << "「単語.csv」3 行目: 引用符が閉じていません";
+        QTest::newRow("empty answer in an Anki export")
+            << "deck.txt" << QByteArray("#separator:tab\n#html:true\nq\ta\nq2\t<br>&nbsp;\n")
+            << "「deck.txt」4 行目: 答えが空です";
+    }
+
+    void lineFaultsNameTheFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const auto read = CardFileImporter::readFile(fileWith(name, bytes));
+        QVERIFY(!read.ok());
+        QCOMPARE(read.failure().message(), message);
+    }
+
     void decodesTextFiles_data()
     {
         addColumns<QByteArray, QString>("bytes", "text");
@@ -262,7 +402,8 @@ private slots:
 
     void refusesBytesOfNoKnownEncoding()
     {
-        const auto decoded = TextFile::decode(QByteArray("\x82\xff\xfe\x80", 4));
+        // Not text in any encoding offered: windows-1252 would take "\x82\xff\xfe\x80" as "‚ÿþ€".
+        const auto decoded = TextFile::decode(QByteArray("\xff\xff\x81\x81", 4));
         QVERIFY(!decoded.ok());
         QCOMPARE(decoded.failure().place(), TransferFailure::Place::file);
     }

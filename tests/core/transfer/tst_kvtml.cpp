@@ -3,6 +3,7 @@
 #include "../support/contents_of.h"
 #include "../support/write_file.h"
 
+#include "transfer/card_file_importer.h"
 #include "transfer/kvtml_reader.h"
 #include "transfer/kvtml_writer.h"
 
@@ -148,7 +149,7 @@ private slots:
         QVERIFY2(cards.ok(), qPrintable(cards.ok() ? QString() : cards.failure().message()));
         const QList<TransferCard> expected = {
             {"dog", "犬", QDir(folder.path()).absoluteFilePath("images/dog.png")},
-            {" cat & \"kitten\" ", "猫・ねこ", {}},
+            {"cat & \"kitten\"", "猫・ねこ", {}}, // the spaces at both ends go
         };
         QCOMPARE(cards.value(), expected);
     }
@@ -210,7 +211,7 @@ private slots:
         QTest::newRow("kvtml 1") << QByteArray("<kvtml encoding=\"UTF-8\"><e><o>a</o><t>b</t></e></kvtml>")
                                  << "古い形式 (kvtml 1) の文書には対応していません";
         QTest::newRow("blank entries are counted")
-            << documentWithEntries(entry("a", "b") + entry("", "") + entry("c", " ")) << "3 件目: 答えが空です";
+            << documentWithEntries(entry("a", "b") + entry("", "") + entry("c", " ")) << "3 件目「c」: 答えが空です";
         QTest::newRow("missing question") << documentWithEntries(entry("", "b")) << "1 件目: 問題が空です";
         QTest::newRow("no cards") << documentWithEntries(entry("", "")) << "取り込めるカードがありません";
     }
@@ -223,6 +224,24 @@ private slots:
         const auto cards = KvtmlReader::fromData(document, QDir::tempPath());
         QVERIFY(!cards.ok());
         QCOMPARE(cards.failure().message(), message);
+    }
+
+    // Through the importer: texts lose the white space at both ends, as every reader's do,
+    // and an entry at fault is named with its file and its question.
+    void importedEntriesAreTrimmedAndFaultsNameTheFile()
+    {
+        QTemporaryDir folder;
+        const QString good = folder.filePath("単語.kvtml");
+        QVERIFY(writeFile(good, documentWithEntries(entry(" dog\t", "\u3000犬 ") + entry("ice  cream", "アイス"))));
+        const auto cards = CardFileImporter::importFile(good);
+        QVERIFY2(cards.ok(), qPrintable(cards.ok() ? QString() : cards.failure().message()));
+        QCOMPARE(cards.value(), (QList<TransferCard>{{"dog", "犬", {}}, {"ice  cream", "アイス", {}}}));
+
+        const QString bad = folder.filePath("欠け.kvtml");
+        QVERIFY(writeFile(bad, documentWithEntries(entry("a", "b") + entry("  cat ", " "))));
+        const auto read = CardFileImporter::readFile(bad);
+        QVERIFY(!read.ok());
+        QCOMPARE(read.failure().message(), QStringLiteral("「欠け.kvtml」2 件目「cat」: 答えが空です"));
     }
 
     // What KWordQuiz and Parley need to open the file: version 2, both identifiers, every
