@@ -12,6 +12,7 @@
 
 #include "app_setup.h"
 #include "data/backups.h"
+#include "exam/exam_mixin.h"
 #include "transfer/card_file_importer.h"
 
 #include <QClipboard>
@@ -22,6 +23,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTest>
 #include <QUrl>
 
@@ -45,6 +47,14 @@ QStringList cardTexts(const TestPtr& test)
     for (const QuestionPtr& card : test->getOrderedQuestions())
         texts << card->question() + "=" + card->answer();
     return texts;
+}
+
+QList<bool> verbatimFlags(const QList<QuestionPtr>& cards)
+{
+    QList<bool> flags;
+    for (const QuestionPtr& card : cards)
+        flags << card->verbatim();
+    return flags;
 }
 
 QStringList previewOf(const CardImportModel& model)
@@ -195,9 +205,9 @@ private slots:
     {
         addColumns<QByteArray, bool, QString>("bytes", "header", "message");
 
-        QTest::newRow("quote left open") << kBroken << false << "3 行目: 引用符が閉じていません";
+        QTest::newRow("quote left open") << kBroken << false << "「bad.csv」3 行目: 引用符が閉じていません";
         QTest::newRow("empty answer once the columns are chosen")
-            << QByteArray("q,a\nq2,\n") << true << "2 行目: 答えが空です";
+            << QByteArray("q,a\nq2,\n") << true << "「bad.csv」2 行目: 答えが空です";
     }
 
     void aMalformedFileShowsWhereAndWritesNothing()
@@ -219,6 +229,153 @@ private slots:
         QCOMPARE(alerts.calls.front().text, message);
         QVERIFY(state().allTests().isEmpty());
         QVERIFY(Backups(library->documents.path(), "default").list().isEmpty());
+    }
+
+    // Answers with "・" or "[" are counted on the preview, which says what the marks will mean;
+    // asked to, the import keeps those cards' texts as written, and only those.
+    void markedAnswersAreCountedAndKeptAsWrittenWhenAsked_data()
+    {
+        addFlagRows("keep", {{"marks read", false}, {"kept as written", true}});
+    }
+
+    void markedAnswersAreCountedAndKeptAsWrittenWhenAsked()
+    {
+        QFETCH(bool, keep);
+        CardImportModel model;
+        startModel(model);
+        model.openFile(QUrl::fromLocalFile(writeFixture(
+            files, "marks.csv",
+            "crème brûlée,クレーム・ブリュレ\nfill in,sie haben [einen Porsche] gekauft\napple,りんご\n")));
+        QTRY_COMPARE(model.status(), CardImportModel::Status::Choosing);
+        QCOMPARE(model.markedCount(), 2);
+        QCOMPARE(model.marksNote(),
+                 QStringLiteral(u"「・」か「[ ]」を含むカードが 2 枚あります。そのままでは「・」は別の答えとの区切り、"
+                                u"「[ ]」の中は省いてもよい部分として読まれます。"));
+        model.setFirstRowIsHeader(true);
+        QCOMPARE(model.markedCount(), 1);
+        model.setFirstRowIsHeader(false);
+        model.setKeepVerbatim(keep);
+        QSignalSpy finished(&model, &CardImportModel::finished);
+        model.accept();
+        QTRY_COMPARE(finished.count(), 1);
+        const auto stored = state().selectedTest()->getOrderedQuestions();
+        QCOMPARE(verbatimFlags(QList<QuestionPtr>(stored.begin(), stored.end())), (QList<bool>{keep, keep, false}));
+        QCOMPARE(ExamMixin::isAnswerCorrect(*stored[0], QStringLiteral(u"クレーム"), false, false), !keep);
+        QCOMPARE(ExamMixin::isAnswerCorrect(*stored[1], QStringLiteral(u"sie haben  gekauft"), false, true), !keep);
+        QVERIFY(ExamMixin::isAnswerCorrect(*stored[0], QStringLiteral(u"クレーム・ブリュレ"), false, false));
+        QVERIFY(!model.keepVerbatim());
+    }
+
+    // In the window: the note on the marks and its switch, and the cards come in as written.
+    void theWindowOffersToKeepMarkedAnswersAsWritten()
+    {
+        library.reset();
+        HomeWindow home;
+        QVERIFY(home.open());
+        auto* model = home.app->object<CardImportModel>("cardImportModel");
+        model->openFile(QUrl::fromLocalFile(
+            writeFixture(files, "お菓子.csv", "crème brûlée,クレーム・ブリュレ\nbrackets,[brackets]\n")));
+        QQuickItem* note = home.waitFor("marksNote");
+        QVERIFY(note);
+        QVERIFY(textOf(note).startsWith(QStringLiteral(u"「・」か「[ ]」を含むカードが 2 枚あります。")));
+        QVERIFY(home.clickItem("verbatimSwitch"));
+        QTRY_VERIFY(model->keepVerbatim());
+        QVERIFY(home.clickItem("importAcceptButton"));
+        QVERIFY(home.waitGone("importPreview"));
+        QTRY_COMPARE(home.library.state->allTests().size(), 1);
+        QCOMPARE(verbatimFlags(home.storedCards("お菓子")), (QList<bool>{true, true}));
+    }
+
+    // A file of plain answers says nothing about marks.
+    void noNoteWithoutMarks()
+    {
+        library.reset();
+        HomeWindow home;
+        QVERIFY(home.open());
+        auto* model = home.app->object<CardImportModel>("cardImportModel");
+        model->openFile(QUrl::fromLocalFile(writeFixture(files, "plain.csv", kWords)));
+        QVERIFY(home.waitFor("importPreview"));
+        QCOMPARE(model->markedCount(), 0);
+        QVERIFY(!home.find("marksNote"));
+        QVERIFY(!home.find("verbatimSwitch"));
+    }
+
+    // The encoding is shown; choosing another in the window reads the file again, and the
+    // preview and the import follow it.
+    void theEncodingIsShownAndCanBeChanged()
+    {
+        library.reset();
+        HomeWindow home;
+        QVERIFY(home.open());
+        auto* model = home.app->object<CardImportModel>("cardImportModel");
+        const QByteArray latin(QStringEncoder("windows-1252").encode(QStringLiteral(u"crème,cream\ncafé,coffee\n")));
+        model->openFile(QUrl::fromLocalFile(writeFixture(files, "français.csv", latin)));
+        QVERIFY(home.waitFor("previewRow0"));
+        QQuickItem* box = home.waitFor("encodingBox");
+        QVERIFY(box);
+        QCOMPARE(box->property("displayText").toString(), QStringLiteral("windows-1252"));
+        QCOMPARE(textOf(findItem(home.find("previewRow0"), "previewQuestion")), QStringLiteral(u"crème"));
+
+        QVERIFY(home.clickItem("encodingBox"));
+        QVERIFY(home.clickItem("encodingOption1")); // Shift_JIS
+        QTRY_COMPARE(model->encoding(), QStringLiteral("Shift_JIS"));
+        QTRY_COMPARE(box->property("displayText").toString(), QStringLiteral("Shift_JIS"));
+        QVERIFY(home.waitFor("previewRow0"));
+        QTRY_COMPARE(textOf(findItem(home.find("previewRow0"), "previewQuestion")), QStringLiteral(u"cr鑪e"));
+        QCOMPARE(model->title(), QStringLiteral(u"français"));
+
+        model->chooseEncoding(QStringLiteral("windows-1252"));
+        QTRY_COMPARE(textOf(findItem(home.find("previewRow0"), "previewQuestion")), QStringLiteral(u"crème"));
+        QVERIFY(home.clickItem("importAcceptButton"));
+        QTRY_COMPARE(home.library.state->allTests().size(), 1);
+        QCOMPARE(cardTexts(home.library.state->allTests().first()), (QStringList{"crème=cream", "café=coffee"}));
+    }
+
+    // A package's notes that make no card are listed in the window by their question; the
+    // others come in.
+    void skippedNotesAreListedInTheWindow()
+    {
+        library.reset();
+        HomeWindow home;
+        QVERIFY(home.open());
+        const QString package = files.filePath("単語帳.apkg");
+        writeZip(package,
+                 {{"collection.anki21",
+                   ankiCollection(
+                       {{"dog", "犬"}, {"<b>cat</b>", "<br>"}, {"bird", "<img src=\"b.png\">"}, {"fish", "魚"}})}});
+        auto* model = home.app->object<CardImportModel>("cardImportModel");
+        model->openFile(QUrl::fromLocalFile(package));
+        QQuickItem* heading = home.waitFor("skippedHeading");
+        QVERIFY(heading);
+        QCOMPARE(textOf(heading), QStringLiteral(u"取り込まないノート: 2 件"));
+        QCOMPARE(textOf(home.waitFor("skippedNote0")), QStringLiteral(u"「cat」: 答えが空です"));
+        QCOMPARE(textOf(home.waitFor("skippedNote1")), QStringLiteral(u"「bird」: 答えが絵だけです"));
+        QVERIFY(home.clickItem("importAcceptButton"));
+        QTRY_COMPARE(home.library.state->allTests().size(), 1);
+        QCOMPARE(cardTexts(home.library.state->allTests().first()), (QStringList{"dog=犬", "fish=魚"}));
+    }
+
+    // The dialog's title says where the cards are read from.
+    void theDialogSaysWhereTheCardsComeFrom()
+    {
+        library.reset();
+        HomeWindow home;
+        QVERIFY(home.open());
+        QGuiApplication::clipboard()->setText(QStringLiteral(u"犬\tいぬ\n"));
+        QVERIFY(home.clickItem("pasteButton"));
+        QQuickItem* heading = home.waitFor("importHeading");
+        QVERIFY(heading);
+        QCOMPARE(textOf(heading), QStringLiteral(u"クリップボードから読み込む"));
+        QVERIFY(!home.find("encodingBox"));
+        QVERIFY(home.clickItem("importCancelButton"));
+        QVERIFY(home.waitGone("importHeading"));
+
+        auto* model = home.app->object<CardImportModel>("cardImportModel");
+        model->openFile(QUrl::fromLocalFile(writeFixture(files, "動物.csv", kWords)));
+        heading = home.waitFor("importHeading");
+        QVERIFY(heading);
+        QCOMPARE(textOf(heading), QStringLiteral(u"ファイルから読み込む"));
+        QVERIFY(home.find("encodingBox"));
     }
 
     // What is written reads back as the same cards, pictures included for kvtml.
@@ -439,7 +596,7 @@ private slots:
         auto* model = home.app->object<CardImportModel>("cardImportModel");
         model->openFile(QUrl::fromLocalFile(writeFixture(files, "bad.csv", kBroken)));
         QVERIFY(home.waitFor("dialogMessage"));
-        QCOMPARE(textOf(home.find("dialogMessage")), "3 行目: 引用符が閉じていません");
+        QCOMPARE(textOf(home.find("dialogMessage")), "「bad.csv」3 行目: 引用符が閉じていません");
         QVERIFY(!home.find("importPreview"));
         QVERIFY(home.clickItem("acknowledgeButton"));
         QVERIFY(home.waitGone("dialogMessage"));

@@ -3,7 +3,10 @@
 #include "assign_if_changed.h"
 #include "future_watch.h"
 
+#include "exam/exam_mixin.h"
+#include "transfer/answer_marks.h"
 #include "transfer/card_file_importer.h"
+#include "transfer/text_encoding.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -87,29 +90,96 @@ bool CardImportModel::canImport() const
     return !isDelimited() || columns_.question != columns_.answer;
 }
 
-// The first records that would become cards, with the header left out when there is one.
-QList<QStringList> CardImportModel::firstRecords() const
+// Each record that would become a card, as its question and answer text, with the header
+// left out when there is one; stops when `visit` returns false.
+template <typename Visit>
+void CardImportModel::forEachRecord(Visit visit) const
 {
-    QList<QStringList> records;
     if (!isDelimited()) {
-        for (const TransferCard& card :
-             contents_.cards.first(std::min<qsizetype>(kPreviewRows, contents_.cards.size())))
-            records.append({card.question, card.answer});
-        return records;
+        for (const TransferCard& card : contents_.cards) {
+            if (!visit(card.question, card.answer))
+                return;
+        }
+        return;
     }
     bool headerSkipped = !columns_.firstRowIsHeader;
     for (const DelimitedRow& row : *contents_.rows) {
-        if (records.size() == kPreviewRows)
-            break;
         if (row.isBlank())
             continue;
         if (!headerSkipped) {
             headerSkipped = true;
             continue;
         }
-        records.append({row.fields.value(columns_.question), row.fields.value(columns_.answer)});
+        if (!visit(row.fields.value(columns_.question).trimmed(), row.fields.value(columns_.answer).trimmed()))
+            return;
     }
+}
+
+// The first records that would become cards.
+QList<QStringList> CardImportModel::firstRecords() const
+{
+    QList<QStringList> records;
+    forEachRecord([&records](const QString& question, const QString& answer) {
+        records.append({question, answer});
+        return records.size() < kPreviewRows;
+    });
     return records;
+}
+
+QString CardImportModel::heading() const
+{
+    return path_.isEmpty() && status_ != Status::Idle ? QStringLiteral(u"クリップボードから読み込む")
+                                                      : QStringLiteral(u"ファイルから読み込む");
+}
+
+QStringList CardImportModel::encodings() const
+{
+    return TextEncoding::kOffered;
+}
+
+void CardImportModel::chooseEncoding(const QString& encoding)
+{
+    if (status_ != Status::Choosing || path_.isEmpty() || contents_.encoding.isEmpty() || encoding == contents_.encoding
+        || !TextEncoding::kOffered.contains(encoding))
+        return;
+    reread([path = path_, encoding] { return CardFileImporter::readFile(path, encoding); });
+}
+
+int CardImportModel::markedCount() const
+{
+    int count = 0;
+    forEachRecord([&count](const QString& question, const QString& answer) {
+        count += ExamMixin::hasAnswerMarks(question) || ExamMixin::hasAnswerMarks(answer) ? 1 : 0;
+        return true;
+    });
+    return count;
+}
+
+QString CardImportModel::marksNote() const
+{
+    const int count = markedCount();
+    if (count == 0)
+        return {};
+    return QStringLiteral(u"「・」か「[ ]」を含むカードが %1 枚あります。そのままでは「・」は別の答えとの区切り、"
+                          u"「[ ]」の中は省いてもよい部分として読まれます。")
+        .arg(QLocale(QLocale::Japanese).toString(count));
+}
+
+void CardImportModel::setKeepVerbatim(bool keep)
+{
+    if (assignIfChanged(keepVerbatim_, keep))
+        emit choicesChanged();
+}
+
+QStringList CardImportModel::skippedNotes() const
+{
+    QStringList notes;
+    for (const SkippedEntry& skipped : contents_.skipped) {
+        const QString name = skipped.name.isEmpty() ? QStringLiteral(u"%1 件目").arg(skipped.entry)
+                                                    : QStringLiteral(u"「%1」").arg(skipped.name.simplified());
+        notes.append(name + QStringLiteral(u": ") + skipped.reason);
+    }
+    return notes;
 }
 
 double CardImportModel::progress() const
@@ -149,7 +219,10 @@ QVariantList CardImportModel::previewRows() const
 
 void CardImportModel::openFile(const QUrl& file)
 {
+    if (status_ != Status::Idle)
+        return;
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    path_ = path;
     read([path] { return CardFileImporter::readFile(path); }, QFileInfo(path).completeBaseName());
 }
 
@@ -162,6 +235,9 @@ void CardImportModel::pasteFromClipboard()
         showErrorMessage(QStringLiteral(u"クリップボードに文字がありません"));
         return;
     }
+    if (status_ != Status::Idle)
+        return;
+    path_.clear();
     read([text] { return CardFileImporter::readText(text); }, kPastedTitle);
 }
 
@@ -180,6 +256,29 @@ void CardImportModel::read(std::function<TransferResult<CardFileContents>()> rea
                           return;
                       }
                       showContents(title, read.value());
+                  });
+}
+
+// Another reading of the same file: the title and the target stay, and so do the columns
+// while the file still has them. A failure leaves the reading shown before.
+void CardImportModel::reread(std::function<TransferResult<CardFileContents>()> reader)
+{
+    setStatus(Status::Reading);
+    afterFinished(this, QtConcurrent::run(std::move(reader)),
+                  [this](const QFuture<TransferResult<CardFileContents>>& done) {
+                      const auto read = done.result();
+                      setStatus(Status::Choosing);
+                      if (!read.ok()) {
+                          showErrorMessage(read.failure().message());
+                          return;
+                      }
+                      const CardColumns columns = columns_;
+                      const bool into = intoSelected_;
+                      showContents(title_, read.value());
+                      if (columns.question < columnCount_ && columns.answer < columnCount_)
+                          columns_ = columns;
+                      intoSelected_ = into;
+                      emit choicesChanged();
                   });
 }
 
@@ -205,17 +304,25 @@ void CardImportModel::accept()
         return;
     setStatus(Status::Importing);
     if (!isDelimited()) {
-        store(contents_.cards);
+        QList<TransferCard> cards = contents_.cards;
+        if (keepVerbatim_)
+            AnswerMarks::keepVerbatim(cards);
+        store(std::move(cards));
         return;
     }
-    afterFinished(this, QtConcurrent::run([rows = *contents_.rows, columns = columns_] {
-                      return CardRows::toCards(rows, columns);
+    afterFinished(this, QtConcurrent::run([rows = *contents_.rows, columns = columns_, verbatim = keepVerbatim_] {
+                      ImportResult cards = CardRows::toCards(rows, columns);
+                      if (cards.ok() && verbatim)
+                          AnswerMarks::keepVerbatim(cards.value());
+                      return cards;
                   }),
                   [this](const QFuture<ImportResult>& done) {
                       const ImportResult cards = done.result();
                       if (!cards.ok()) {
                           setStatus(Status::Choosing);
-                          showErrorMessage(cards.failure().message());
+                          const TransferFailure& failure = cards.failure();
+                          showErrorMessage(
+                              (path_.isEmpty() ? failure : failure.inFile(QFileInfo(path_).fileName())).message());
                           return;
                       }
                       store(cards.value());
@@ -252,6 +359,7 @@ void CardImportModel::finish(bool imported)
     total_ = 0;
     contents_ = {};
     columnCount_ = 0;
+    keepVerbatim_ = false;
     setStatus(Status::Idle);
     emit progressChanged();
     emit finished(imported);

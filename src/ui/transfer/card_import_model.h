@@ -35,6 +35,13 @@ class CardImportModel : public PageModel {
     Q_PROPERTY(bool firstRowIsHeader READ firstRowIsHeader WRITE setFirstRowIsHeader NOTIFY choicesChanged)
     Q_PROPERTY(QVariantList previewRows READ previewRows NOTIFY choicesChanged)
     Q_PROPERTY(bool canImport READ canImport NOTIFY choicesChanged)
+    Q_PROPERTY(QString heading READ heading NOTIFY statusChanged)
+    Q_PROPERTY(QStringList encodings READ encodings CONSTANT)
+    Q_PROPERTY(QString encoding READ encoding NOTIFY statusChanged)
+    Q_PROPERTY(int markedCount READ markedCount NOTIFY choicesChanged)
+    Q_PROPERTY(QString marksNote READ marksNote NOTIFY choicesChanged)
+    Q_PROPERTY(bool keepVerbatim READ keepVerbatim WRITE setKeepVerbatim NOTIFY choicesChanged)
+    Q_PROPERTY(QStringList skippedNotes READ skippedNotes NOTIFY statusChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
 
@@ -63,6 +70,22 @@ public:
     // Each row a list of two texts: the question and the answer as they would be imported.
     QVariantList previewRows() const;
     bool canImport() const;
+    // The dialog's title: where the cards are read from.
+    QString heading() const;
+    // The encodings a text file may be read in, and the one it was read in; empty for files
+    // that say their own (kvtml, a package) and for pasted text.
+    QStringList encodings() const;
+    QString encoding() const { return contents_.encoding; }
+    // Reads the file again in another encoding, keeping the choices made so far.
+    Q_INVOKABLE void chooseEncoding(const QString& encoding);
+    // The cards to be imported with "・" or "[" in a text, what that will mean, and whether
+    // those cards are to be taken as written instead.
+    int markedCount() const;
+    QString marksNote() const;
+    bool keepVerbatim() const { return keepVerbatim_; }
+    void setKeepVerbatim(bool keep);
+    // The notes of a package that make no card, each as "「question」: why".
+    QStringList skippedNotes() const;
     // While importing: the share of the cards written, from 0 to 1, and the same in words.
     double progress() const;
     QString progressText() const;
@@ -91,7 +114,10 @@ protected:
 private:
     void setStatus(Status status);
     void read(std::function<TransferResult<CardFileContents>()> reader, const QString& title);
+    void reread(std::function<TransferResult<CardFileContents>()> reader);
     void showContents(const QString& title, CardFileContents contents);
+    template <typename Visit>
+    void forEachRecord(Visit visit) const;
     void store(QList<TransferCard> cards);
     void finish(bool imported);
     void readProgress();
@@ -100,6 +126,9 @@ private:
     Status status_ = Status::Idle;
     QString title_;
     bool intoSelected_ = false;
+    bool keepVerbatim_ = false;
+    // The file being read, or empty for pasted text.
+    QString path_;
     CardFileContents contents_;
     CardColumns columns_;
     int columnCount_ = 0;

@@ -41,6 +41,20 @@ private slots:
         QTest::newRow("style and script contents dropped")
             << "<style>.c{color:red}</style>x<script>if (a<b) {}</script>y"
             << "xy";
+        QTest::newRow("literal line breaks and tabs are spaces") << "VERB\n\n1\topen up"
+                                                                 << "VERB 1 open up";
+        QTest::newRow("a run of spaces is one") << "a  \t b"
+                                                << "a b";
+        QTest::newRow("no space at the start of a line") << "a<br>\n  b"
+                                                         << "a\nb";
+        QTest::newRow("no space before a line break") << "a  <br>b"
+                                                      << "a\nb";
+        QTest::newRow("block ends start lines") << "<div>a</div>b"
+                                                << "a\nb";
+        QTest::newRow("indented list") << "<ul>\n  <li>one</li>\n  <li>two</li>\n</ul>\n"
+                                       << "one\ntwo";
+        QTest::newRow("headings are blocks") << "<h1>Title</h1>text"
+                                             << "Title\ntext";
         QTest::newRow("brackets and middle dots untouched") << "[a]・b"
                                                             << "[a]・b";
     }

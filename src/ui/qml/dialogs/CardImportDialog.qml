@@ -45,8 +45,9 @@ T.Popup {
         spacing: 14
 
         Text {
+            objectName: "importHeading"
             Layout.fillWidth: true
-            text: "ファイルから読み込む"
+            text: root.model.heading
             font: Theme.displaySmall
             color: Theme.background
             horizontalAlignment: Text.AlignHCenter
@@ -128,6 +129,40 @@ T.Popup {
             }
         }
 
+        // A text file's encoding, as detected; another one reads the file again.
+        Row {
+            spacing: 10
+            visible: root.model.encoding !== ""
+
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "文字コード"
+                font: Theme.bodyMedium
+                color: Theme.background
+            }
+
+            ComboBox {
+                id: encodingBox
+                objectName: "encodingBox"
+                Accessible.name: "文字コード"
+                width: 160
+                model: root.model.encodings
+                currentIndex: root.model.encodings.indexOf(root.model.encoding)
+                enabled: root.model.status === CardImportModel.Choosing
+                onActivated: (index) => root.model.chooseEncoding(root.model.encodings[index])
+
+                delegate: ItemDelegate {
+                    required property int index
+                    required property string modelData
+
+                    objectName: "encodingOption" + index
+                    width: encodingBox.width
+                    text: modelData
+                    highlighted: encodingBox.highlightedIndex === index
+                }
+            }
+        }
+
         Row {
             spacing: 10
             visible: root.model.isDelimited
@@ -142,6 +177,36 @@ T.Popup {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "1 行目は見出し"
+                font: Theme.bodyMedium
+                color: Theme.background
+            }
+        }
+
+        // Answers whose marks would change what they accept, and the way to keep them as written.
+        Text {
+            objectName: "marksNote"
+            Layout.fillWidth: true
+            visible: root.model.markedCount > 0
+            text: root.model.marksNote
+            wrapMode: Text.Wrap
+            font: Theme.bodyMedium
+            color: Theme.background
+        }
+
+        Row {
+            spacing: 10
+            visible: root.model.markedCount > 0
+
+            RXSwitch {
+                objectName: "verbatimSwitch"
+                Accessible.name: "書いてあるとおりの答えだけを正解にする"
+                checked: root.model.keepVerbatim
+                onToggled: root.model.keepVerbatim = checked
+            }
+
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "書いてあるとおりの答えだけを正解にする"
                 font: Theme.bodyMedium
                 color: Theme.background
             }
@@ -204,6 +269,33 @@ T.Popup {
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                             }
+                        }
+                    }
+
+                    // Notes of a package that make no card, by their question.
+                    Text {
+                        objectName: "skippedHeading"
+                        visible: root.model.skippedNotes.length > 0
+                        topPadding: 6
+                        text: "取り込まないノート: " + root.model.skippedNotes.length + " 件"
+                        font: Theme.bodyMedium
+                        color: Theme.dark
+                    }
+
+                    Repeater {
+                        model: root.model.skippedNotes
+
+                        Text {
+                            required property int index
+                            required property string modelData
+
+                            objectName: "skippedNote" + index
+                            width: preview.width
+                            text: modelData
+                            font: Theme.bodyMedium
+                            color: Theme.dark
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
                         }
                     }
                 }
