@@ -308,7 +308,8 @@ private slots:
         HomeWindow home;
         QVERIFY(home.open());
         auto* model = home.app->object<CardImportModel>("cardImportModel");
-        const QByteArray latin(QStringEncoder("windows-1252").encode(QStringLiteral(u"crème,cream\ncafé,coffee\n")));
+        const QByteArray latin(
+            QStringEncoder("windows-1252").encode(QStringLiteral(u"crème,cream\nlégume,vegetable\n")));
         model->openFile(QUrl::fromLocalFile(writeFixture(files, "français.csv", latin)));
         QVERIFY(home.waitFor("previewRow0"));
         QQuickItem* box = home.waitFor("encodingBox");
@@ -317,8 +318,13 @@ private slots:
         QCOMPARE(textOf(findItem(home.find("previewRow0"), "previewQuestion")), QStringLiteral(u"crème"));
 
         QVERIFY(home.clickItem("encodingBox"));
+        auto* list = box->property("popup").value<QObject*>();
+        QVERIFY(list);
+        QTRY_VERIFY(list->property("opened").toBool());
         QVERIFY(home.clickItem("encodingOption1")); // Shift_JIS
         QTRY_COMPARE(model->encoding(), QStringLiteral("Shift_JIS"));
+        // The dialog stays open while the file is read again.
+        QCOMPARE(home.find("encodingBox"), box);
         QTRY_COMPARE(box->property("displayText").toString(), QStringLiteral("Shift_JIS"));
         QVERIFY(home.waitFor("previewRow0"));
         QTRY_COMPARE(textOf(findItem(home.find("previewRow0"), "previewQuestion")), QStringLiteral(u"cr鑪e"));
@@ -328,7 +334,7 @@ private slots:
         QTRY_COMPARE(textOf(findItem(home.find("previewRow0"), "previewQuestion")), QStringLiteral(u"crème"));
         QVERIFY(home.clickItem("importAcceptButton"));
         QTRY_COMPARE(home.library.state->allTests().size(), 1);
-        QCOMPARE(cardTexts(home.library.state->allTests().first()), (QStringList{"crème=cream", "café=coffee"}));
+        QCOMPARE(cardTexts(home.library.state->allTests().first()), (QStringList{"crème=cream", "légume=vegetable"}));
     }
 
     // A package's notes that make no card are listed in the window by their question; the

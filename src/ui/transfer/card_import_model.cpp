@@ -83,7 +83,7 @@ void CardImportModel::setFirstRowIsHeader(bool header)
 
 bool CardImportModel::canImport() const
 {
-    if (status_ != Status::Choosing)
+    if (status_ != Status::Choosing || rereading_)
         return false;
     if (!intoSelected_ && title_.trimmed().isEmpty())
         return false;
@@ -139,8 +139,8 @@ QStringList CardImportModel::encodings() const
 
 void CardImportModel::chooseEncoding(const QString& encoding)
 {
-    if (status_ != Status::Choosing || path_.isEmpty() || contents_.encoding.isEmpty() || encoding == contents_.encoding
-        || !TextEncoding::kOffered.contains(encoding))
+    if (status_ != Status::Choosing || rereading_ || path_.isEmpty() || contents_.encoding.isEmpty()
+        || encoding == contents_.encoding || !TextEncoding::kOffered.contains(encoding))
         return;
     reread([path = path_, encoding] { return CardFileImporter::readFile(path, encoding); });
 }
@@ -259,16 +259,21 @@ void CardImportModel::read(std::function<TransferResult<CardFileContents>()> rea
                   });
 }
 
-// Another reading of the same file: the title and the target stay, and so do the columns
-// while the file still has them. A failure leaves the reading shown before.
+// Another reading of the same file, while the dialog stays: the title and the target stay,
+// and so do the columns while the file still has them. A failure leaves the reading shown
+// before.
 void CardImportModel::reread(std::function<TransferResult<CardFileContents>()> reader)
 {
-    setStatus(Status::Reading);
+    rereading_ = true;
+    emit choicesChanged();
     afterFinished(this, QtConcurrent::run(std::move(reader)),
                   [this](const QFuture<TransferResult<CardFileContents>>& done) {
+                      rereading_ = false;
+                      if (status_ != Status::Choosing)
+                          return; // cancelled meanwhile
                       const auto read = done.result();
-                      setStatus(Status::Choosing);
                       if (!read.ok()) {
+                          emit choicesChanged();
                           showErrorMessage(read.failure().message());
                           return;
                       }
@@ -278,6 +283,7 @@ void CardImportModel::reread(std::function<TransferResult<CardFileContents>()> r
                       if (columns.question < columnCount_ && columns.answer < columnCount_)
                           columns_ = columns;
                       intoSelected_ = into;
+                      emit statusChanged();
                       emit choicesChanged();
                   });
 }

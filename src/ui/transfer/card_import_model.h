@@ -127,6 +127,8 @@ private:
     QString title_;
     bool intoSelected_ = false;
     bool keepVerbatim_ = false;
+    // The file is being read again in another encoding; nothing else is done meanwhile.
+    bool rereading_ = false;
     // The file being read, or empty for pasted text.
     QString path_;
     CardFileContents contents_;
