@@ -5,15 +5,17 @@
 // scenario, with file_op_recorder preloaded; the recorder logs every operation under the documents
 // folder, with the bytes written, and the session marks each step it has finished as
 // acknowledged. The log is replayed into DiskModel, a small model of a POSIX file system that
-// tells apart what was synced from what may still be lost. At each cut point (before every sync,
-// after every mark and after every deletion or rename of a name) the states a disk may hold
-// are laid out as a folder: the synced state alone, everything, and a few seeded random choices
-// of the unsynced changes (some lost, some writes torn). CutStateChecker judges each folder
-// with the program's own code. A state that fails is printed with its cut point, the step it
-// fell in, the changes it lost and what was wrong.
+// tells apart what was synced from what may still be lost. After every operation, the states a
+// disk may hold after a cut there are laid out as a folder (in /dev/shm when there is one, where
+// the checker's own syncs cost nothing): the synced state alone, everything, and a few seeded
+// random choices of the unsynced changes (some lost, some writes torn). A state already checked
+// for the same step is not checked again. CutStateChecker judges each folder with the program's
+// own code. A state that fails is printed with its cut point, the step it fell in, the changes
+// it lost and what was wrong.
 //
-// REMBRIX_POWER_CUT_RANDOM=<n> sets how many random states each cut point gets (2 by default)
-// and REMBRIX_POWER_CUT_EVERY_OP=1 cuts after every operation, not only at the points above.
+// REMBRIX_POWER_CUT_RANDOM=<n> sets how many random states each cut point gets (2 by default).
+// REMBRIX_POWER_CUT_KEEP=1 keeps the work folder (the log, and each failing state as it was
+// laid out, before it was checked) and prints where it is.
 #include "power_cut/acknowledged_library.h"
 #include "power_cut/cut_state_checker.h"
 #include "power_cut/disk_model.h"
@@ -27,7 +29,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QRegularExpression>
+
 #include <random>
+#include <set>
 
 using namespace rembrix;
 using namespace rembrix::testing;
@@ -195,14 +200,12 @@ private:
     QList<std::pair<qsizetype, QString>> begins_;
 };
 
-bool isCutPoint(const QList<FileOp>& ops, qsizetype cut, bool everyOp)
+// The first operation after what the folder held at the start.
+qsizetype firstRecorded(const QList<FileOp>& ops)
 {
-    if (cut == 0 || cut == ops.size() || everyOp)
-        return true;
-    const FileOp::Kind next = ops[cut].kind;
-    const FileOp::Kind last = cut > 0 ? ops[cut - 1].kind : FileOp::Kind::recording;
-    return next == FileOp::Kind::fsync || next == FileOp::Kind::syncfs || last == FileOp::Kind::mark
-        || last == FileOp::Kind::unlink || last == FileOp::Kind::rmdir || last == FileOp::Kind::rename;
+    const auto recording = std::find_if(ops.cbegin(), ops.cend(),
+                                        [](const FileOp& op) { return op.kind == FileOp::Kind::recording; });
+    return recording == ops.cend() ? ops.size() : recording - ops.cbegin() + 1;
 }
 
 int randomStatesPerCut()
@@ -211,6 +214,77 @@ int randomStatesPerCut()
     const int asked = qEnvironmentVariableIntValue("REMBRIX_POWER_CUT_RANDOM", &ok);
     return ok && asked >= 0 ? asked : 2;
 }
+
+// A problem without the numbers and names that differ from state to state, to count alike ones.
+QString kindOf(const QString& problem)
+{
+    static const QRegularExpression particulars(QStringLiteral("[0-9a-f]{8}-[0-9a-f-]{27}|[0-9_-]+"));
+    QString kind = problem;
+    return kind.replace(particulars, QStringLiteral("…"));
+}
+
+// Lays out the states cut after cut and has each checked, a state alike to one already checked
+// in the same step only once; keeps what a developer needs to read the failures.
+class CutJudge {
+public:
+    CutJudge(CutStateChecker& checker, QDir states, bool keep)
+        : checker_(checker), states_(std::move(states)), keep_(keep)
+    {
+    }
+
+    int checked() const { return checked_; }
+
+    // False when the state could not be laid out.
+    bool judge(const DiskImage& image, const QString& where, const QString& step, const QStringList& lost,
+               const CutExpectation& expected)
+    {
+        if (!seen_.insert(fingerprint(image) + step.toUtf8()).second)
+            return true;
+        const QString folder = states_.filePath(QString::number(checked_++));
+        // The checker opens the store, which changes the folder: with KEEP a copy stays as cut.
+        if (!image.writeTo(folder) || (keep_ && !image.writeTo(folder + QStringLiteral(".as-cut"))))
+            return false;
+        const QStringList problems = checker_.problemsIn(folder, expected);
+        QDir(folder).removeRecursively();
+        if (problems.isEmpty()) {
+            QDir(folder + QStringLiteral(".as-cut")).removeRecursively();
+            return true;
+        }
+        ++failing_;
+        for (const QString& problem : problems)
+            ++kinds_[kindOf(problem)];
+        if (shown_.size() < kShownFailures)
+            shown_.append(QStringLiteral("state %1: cut %2 (%3), lost: %4\n    wrong: %5")
+                              .arg(checked_ - 1)
+                              .arg(where, step, lost.isEmpty() ? QStringLiteral("nothing") : lost.join(QStringLiteral("; ")),
+                                   problems.join(QStringLiteral("\n    wrong: "))));
+        return true;
+    }
+
+    // Empty when every state was sound.
+    QString report() const
+    {
+        if (failing_ == 0)
+            return {};
+        QStringList kinds;
+        for (auto it = kinds_.cbegin(); it != kinds_.cend(); ++it)
+            kinds.append(QStringLiteral("%1 × %2").arg(it.value()).arg(it.key()));
+        return QStringLiteral("%1 of %2 states fail; the first:\n%3\nproblems, by kind:\n%4")
+            .arg(failing_)
+            .arg(checked_)
+            .arg(shown_.join(QLatin1Char('\n')), kinds.join(QLatin1Char('\n')));
+    }
+
+private:
+    CutStateChecker& checker_;
+    QDir states_;
+    bool keep_;
+    std::set<QByteArray> seen_;
+    int checked_ = 0;
+    int failing_ = 0;
+    QStringList shown_;
+    QMap<QString, int> kinds_;
+};
 
 } // namespace
 
@@ -234,8 +308,18 @@ void PowerCutTest::everyCutLeavesALibrary()
     QFETCH(QString, scenario);
     QTemporaryDir work;
     QVERIFY(work.isValid());
+    const bool keep = qEnvironmentVariableIntValue("REMBRIX_POWER_CUT_KEEP") != 0;
+    work.setAutoRemove(!keep);
+    if (keep)
+        qInfo("work folder: %s", qPrintable(work.path()));
     const QDir root(work.path());
-    QVERIFY(root.mkpath("documents") && root.mkpath("pictures") && root.mkpath("states") && root.mkpath("scratch"));
+    QVERIFY(root.mkpath("documents") && root.mkpath("pictures"));
+    QTemporaryDir statesFolder(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/rembrix-power-cut-XXXXXX")
+                                                                         : root.filePath("states"));
+    QVERIFY(statesFolder.isValid());
+    statesFolder.setAutoRemove(!keep);
+    const QDir states(statesFolder.path());
+    QVERIFY(states.mkpath("scratch"));
     const QString documents = root.filePath("documents");
     const QString pictures = root.filePath("pictures");
     const QString log = root.filePath("session.log");
@@ -259,61 +343,34 @@ void PowerCutTest::everyCutLeavesALibrary()
         QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("the recording missed operations: ") + missed.join("; ")));
     }
 
-    CutStateChecker checker(picturesIn(pictures), root.filePath("scratch"));
-    const bool everyOp = qEnvironmentVariableIntValue("REMBRIX_POWER_CUT_EVERY_OP") != 0;
+    if (keep)
+        qInfo("states: %s", qPrintable(states.path()));
+    CutStateChecker checker(picturesIn(pictures), states.filePath("scratch"));
+    CutJudge judge(checker, states, keep);
     const int randomStates = randomStatesPerCut();
     std::mt19937 random(std::uint32_t(qHash(scenario)));
-    QSet<QByteArray> checked;
-    int states = 0;
-    int failingStates = 0;
-    QStringList failures;
-    QMap<QString, int> failuresByProblem;
     DiskModel model;
-    for (qsizetype cut = 0; cut <= ops->size(); ++cut) {
-        if (isCutPoint(*ops, cut, everyOp)) {
-            const CutExpectation expected = acknowledgements.expectedAt(cut);
-            QList<std::pair<DiskImage, QStringList>> candidates{{model.synced(), {}}, {model.everything(), {}}};
-            for (int i = 0; i < randomStates; ++i) {
-                QStringList lost;
-                DiskImage image = model.withSome(random, lost);
-                candidates.append({std::move(image), lost});
-            }
-            candidates.front().second = QStringList{QStringLiteral("every unsynced change (%1)").arg(model.pending().size())};
-            for (const auto& [image, lost] : candidates) {
-                const QByteArray key = fingerprint(image) + acknowledgements.stepAt(cut).toUtf8();
-                if (checked.contains(key))
-                    continue;
-                checked.insert(key);
-                const QString folder = root.filePath(QStringLiteral("states/%1").arg(states++));
-                QVERIFY(QDir().mkpath(folder) && image.writeTo(folder));
-                const QStringList problems = checker.problemsIn(folder, expected);
-                QDir(folder).removeRecursively();
-                if (problems.isEmpty())
-                    continue;
-                ++failingStates;
-                for (const QString& problem : problems)
-                    ++failuresByProblem[problem.section(QLatin1Char(':'), 0, 0)];
-                if (failures.size() < kShownFailures)
-                    failures.append(QStringLiteral("cut after operation %1 of %2 (%3), lost: %4\n    wrong: %5")
-                                        .arg(cut)
-                                        .arg(ops->size())
-                                        .arg(acknowledgements.stepAt(cut),
-                                             lost.isEmpty() ? QStringLiteral("nothing") : lost.join(QStringLiteral("; ")),
-                                             problems.join(QStringLiteral("\n    wrong: "))));
-            }
+    const qsizetype start = firstRecorded(*ops);
+    for (qsizetype i = 0; i < start; ++i)
+        QVERIFY(!model.take(ops->at(i)));
+    for (qsizetype cut = start; cut <= ops->size(); ++cut) {
+        const CutExpectation expected = acknowledgements.expectedAt(cut);
+        const QString where = QStringLiteral("after operation %1 of %2").arg(cut).arg(ops->size());
+        const QString step = acknowledgements.stepAt(cut);
+        QVERIFY(judge.judge(model.synced(), where, step,
+                            {QStringLiteral("every unsynced change (%1)").arg(model.pending().size())}, expected));
+        QVERIFY(judge.judge(model.everything(), where, step, {}, expected));
+        for (int i = 0; i < randomStates; ++i) {
+            QStringList lost;
+            const DiskImage some = model.withSome(random, lost);
+            QVERIFY(judge.judge(some, where, step, lost, expected));
         }
         if (cut < ops->size())
             QVERIFY(!model.take(ops->at(cut)));
     }
-    qInfo("%s: %d states checked", qPrintable(scenario), states);
-    if (failures.isEmpty())
-        return;
-    QStringList summary;
-    for (auto it = failuresByProblem.cbegin(); it != failuresByProblem.cend(); ++it)
-        summary.append(QStringLiteral("%1 × %2").arg(it.value()).arg(it.key()));
-    QFAIL(qPrintable(QStringLiteral("%1 failing states; first ones:\n%2\nby problem:\n%3")
-                         .arg(failingStates)
-                         .arg(failures.join(QLatin1Char('\n')), summary.join(QLatin1Char('\n')))));
+    qInfo("%s: %d states checked", qPrintable(scenario), judge.checked());
+    const QString report = judge.report();
+    QVERIFY2(report.isEmpty(), qPrintable(report));
 }
 
 QTEST_GUILESS_MAIN(PowerCutTest)

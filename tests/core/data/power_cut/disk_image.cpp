@@ -38,6 +38,8 @@ QMap<QString, QByteArray> DiskImage::tree() const
 bool DiskImage::writeTo(const QString& folder) const
 {
     const QDir root(folder);
+    if (!root.mkpath(QStringLiteral(".")))
+        return false;
     const QMap<QString, QByteArray> files = tree();
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         if (it.key().endsWith(QLatin1Char('/'))) {

@@ -24,7 +24,7 @@ struct DiskImage {
     // Every file reachable from the root by its path, with its bytes, and every folder as its
     // path with a trailing "/" and no bytes.
     QMap<QString, QByteArray> tree() const;
-    // Lays the tree out in `folder`, which must be empty; false when a file cannot be written.
+    // Lays the tree out in `folder`, made when missing and otherwise empty; false when a file cannot be written.
     bool writeTo(const QString& folder) const;
 };
 

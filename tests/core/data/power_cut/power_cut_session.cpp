@@ -202,6 +202,12 @@ void runSession(const QString& scenario, AppState& state, const QString& documen
             fail("the test was not deleted");
         acknowledge(QStringLiteral("test-deleted"), state);
     } else if (scenario == QLatin1String("import")) {
+        // An edit first, as in a session under way: the store's log then already exists on disk.
+        CardEdit edit(documents);
+        QList<QuestionPtr> edited = workingCopies(words);
+        edited.front()->setAnswer(QStringLiteral("いぬ"));
+        saveCards(state, QStringLiteral("answer-corrected"), words, edited, edit);
+
         QList<TransferCard> cards;
         for (int number : {4, 5, 6})
             cards.append({QStringLiteral("問%1").arg(number), QStringLiteral("答%1").arg(number), picturePath(pictures, number)});
