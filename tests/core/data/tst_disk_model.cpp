@@ -57,21 +57,20 @@ void DiskModelTest::cutKeepsWhatWasSynced_data()
 
     const QStringList newFile{"create|3|new", "write|3|0|fresh"};
     QTest::newRow("nothing synced") << newFile << QStringList{"old=before"} << QStringList{"new=fresh", "old=before"};
-    QTest::newRow("file synced, name not") << newFile + QStringList{"fsync|3"} << QStringList{"old=before"}
-                                           << QStringList{"new=fresh", "old=before"};
+    QTest::newRow("file synced, name not")
+        << newFile + QStringList{"fsync|3"} << QStringList{"old=before"} << QStringList{"new=fresh", "old=before"};
     QTest::newRow("name synced, bytes not") << newFile + QStringList{"fsync|1"} << QStringList{"new=", "old=before"}
                                             << QStringList{"new=fresh", "old=before"};
-    QTest::newRow("file and name synced") << newFile + QStringList{"fsync|3", "fsync|1"}
-                                          << QStringList{"new=fresh", "old=before"}
-                                          << QStringList{"new=fresh", "old=before"};
-    QTest::newRow("syncfs keeps everything") << newFile + QStringList{"unlink|old", "syncfs"} << QStringList{"new=fresh"}
-                                             << QStringList{"new=fresh"};
+    QTest::newRow("file and name synced")
+        << newFile + QStringList{"fsync|3", "fsync|1"} << QStringList{"new=fresh", "old=before"}
+        << QStringList{"new=fresh", "old=before"};
+    QTest::newRow("syncfs keeps everything")
+        << newFile + QStringList{"unlink|old", "syncfs"} << QStringList{"new=fresh"} << QStringList{"new=fresh"};
     QTest::newRow("deletion not synced") << QStringList{"unlink|old"} << QStringList{"old=before"} << QStringList{};
     QTest::newRow("rename over a file, folder not synced")
         << newFile + QStringList{"fsync|3", "rename|new|old"} << QStringList{"old=before"} << QStringList{"old=fresh"};
-    QTest::newRow("rename over a file, folder synced")
-        << newFile + QStringList{"fsync|3", "rename|new|old", "fsync|1"} << QStringList{"old=fresh"}
-        << QStringList{"old=fresh"};
+    QTest::newRow("rename over a file, folder synced") << newFile + QStringList{"fsync|3", "rename|new|old", "fsync|1"}
+                                                       << QStringList{"old=fresh"} << QStringList{"old=fresh"};
     QTest::newRow("size set and written after the sync")
         << QStringList{"size|2|3", "fsync|2", "write|2|3|ween"} << QStringList{"old=bef"} << QStringList{"old=befween"};
     QTest::newRow("file synced in a folder whose name is not")

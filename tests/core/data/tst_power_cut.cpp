@@ -7,13 +7,14 @@
 // acknowledged. The log is replayed into DiskModel, a small model of a POSIX file system that
 // tells apart what was synced from what may still be lost. After every operation, the states a
 // disk may hold after a cut there are laid out as a folder (in /dev/shm when there is one, where
-// the checker's own syncs cost nothing): the synced state alone, everything, and a few seeded
-// random choices of the unsynced changes (some lost, some writes torn). A state already checked
-// for the same step is not checked again. CutStateChecker judges each folder with the program's
-// own code. A state that fails is printed with its cut point, the step it fell in, the changes
-// it lost and what was wrong.
+// the checker's own syncs cost nothing): the synced state alone, everything, and seeded random
+// choices of the unsynced changes (some lost, some writes torn), as many as make about 200
+// states for the scenario. A state already checked for the same step is not checked again.
+// CutStateChecker judges each folder with the program's own code. A state that fails is printed
+// with its cut point, the step it fell in, the changes it lost and what was wrong.
 //
-// REMBRIX_POWER_CUT_RANDOM=<n> sets how many random states each cut point gets (2 by default).
+// REMBRIX_POWER_CUT_STATES=<n> asks for about n states per scenario instead (at least three per
+// cut point).
 // REMBRIX_POWER_CUT_KEEP=1 keeps the work folder (the log, and each failing state as it was
 // laid out, before it was checked) and prints where it is.
 #include "power_cut/acknowledged_library.h"
@@ -23,6 +24,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDebug>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
@@ -40,6 +42,8 @@ using namespace rembrix::testing;
 namespace {
 
 constexpr int kShownFailures = 6;
+// About 2 minutes for all scenarios under AddressSanitizer: opening the store is most of a check.
+constexpr int kStatesPerScenario = 200;
 
 // The sanitizer's runtime, when this test runs under it: it must come first in a preloaded list.
 QString sanitizerRuntime()
@@ -63,7 +67,8 @@ bool runSession(const QString& scenario, const QString& phase, const QString& do
     if (!log.isEmpty()) {
         const QString runtime = sanitizerRuntime();
         environment.insert(QStringLiteral("LD_PRELOAD"),
-                           (runtime.isEmpty() ? QString() : runtime + QLatin1Char(' ')) + QStringLiteral(REMBRIX_RECORDER));
+                           (runtime.isEmpty() ? QString() : runtime + QLatin1Char(' '))
+                               + QStringLiteral(REMBRIX_RECORDER));
         environment.insert(QStringLiteral("REMBRIX_RECORD_ROOT"), documents);
         environment.insert(QStringLiteral("REMBRIX_RECORD_LOG"), log);
     }
@@ -203,16 +208,18 @@ private:
 // The first operation after what the folder held at the start.
 qsizetype firstRecorded(const QList<FileOp>& ops)
 {
-    const auto recording = std::find_if(ops.cbegin(), ops.cend(),
-                                        [](const FileOp& op) { return op.kind == FileOp::Kind::recording; });
+    const auto recording
+        = std::find_if(ops.cbegin(), ops.cend(), [](const FileOp& op) { return op.kind == FileOp::Kind::recording; });
     return recording == ops.cend() ? ops.size() : recording - ops.cbegin() + 1;
 }
 
-int randomStatesPerCut()
+// Random states per cut point, so that a scenario gets about the states asked for in all.
+int randomStatesPerCut(qsizetype cuts)
 {
     bool ok = false;
-    const int asked = qEnvironmentVariableIntValue("REMBRIX_POWER_CUT_RANDOM", &ok);
-    return ok && asked >= 0 ? asked : 2;
+    const int asked = qEnvironmentVariableIntValue("REMBRIX_POWER_CUT_STATES", &ok);
+    const int target = ok && asked > 0 ? asked : kStatesPerScenario;
+    return std::max(1, int((target + cuts - 1) / cuts) - 1);
 }
 
 // A problem without the numbers and names that differ from state to state, to count alike ones.
@@ -256,7 +263,8 @@ public:
         if (shown_.size() < kShownFailures)
             shown_.append(QStringLiteral("state %1: cut %2 (%3), lost: %4\n    wrong: %5")
                               .arg(checked_ - 1)
-                              .arg(where, step, lost.isEmpty() ? QStringLiteral("nothing") : lost.join(QStringLiteral("; ")),
+                              .arg(where, step,
+                                   lost.isEmpty() ? QStringLiteral("nothing") : lost.join(QStringLiteral("; ")),
                                    problems.join(QStringLiteral("\n    wrong: "))));
         return true;
     }
@@ -314,8 +322,9 @@ void PowerCutTest::everyCutLeavesALibrary()
         qInfo("work folder: %s", qPrintable(work.path()));
     const QDir root(work.path());
     QVERIFY(root.mkpath("documents") && root.mkpath("pictures"));
-    QTemporaryDir statesFolder(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/rembrix-power-cut-XXXXXX")
-                                                                         : root.filePath("states"));
+    QTemporaryDir statesFolder(QDir(QStringLiteral("/dev/shm")).exists()
+                                   ? QStringLiteral("/dev/shm/rembrix-power-cut-XXXXXX")
+                                   : root.filePath("states"));
     QVERIFY(statesFolder.isValid());
     statesFolder.setAutoRemove(!keep);
     const QDir states(statesFolder.path());
@@ -347,10 +356,10 @@ void PowerCutTest::everyCutLeavesALibrary()
         qInfo("states: %s", qPrintable(states.path()));
     CutStateChecker checker(picturesIn(pictures), states.filePath("scratch"));
     CutJudge judge(checker, states, keep);
-    const int randomStates = randomStatesPerCut();
     std::mt19937 random(std::uint32_t(qHash(scenario)));
     DiskModel model;
     const qsizetype start = firstRecorded(*ops);
+    const int randomStates = randomStatesPerCut(ops->size() - start + 1);
     for (qsizetype i = 0; i < start; ++i)
         QVERIFY(!model.take(ops->at(i)));
     for (qsizetype cut = start; cut <= ops->size(); ++cut) {
@@ -369,8 +378,11 @@ void PowerCutTest::everyCutLeavesALibrary()
             QVERIFY(!model.take(ops->at(cut)));
     }
     qInfo("%s: %d states checked", qPrintable(scenario), judge.checked());
+    // Printed in full before the failure, whose message Qt Test would cut short.
     const QString report = judge.report();
-    QVERIFY2(report.isEmpty(), qPrintable(report));
+    if (!report.isEmpty())
+        qWarning().noquote() << report;
+    QVERIFY2(report.isEmpty(), "states left by a cut are not sound (see above)");
 }
 
 QTEST_GUILESS_MAIN(PowerCutTest)

@@ -124,8 +124,9 @@ QStringList CutStateChecker::problemsIn(const QString& folder, const CutExpectat
             return stored->tests == library.tests && keysOf(stored->cards) == keysOf(library.cards);
         };
         if (!isExactly(before) && !isExactly(after))
-            problems.append(QStringLiteral("the restore left neither the old library nor the new one: tests %1, cards %2")
-                                .arg(describe(stored->tests), describe(keysOf(stored->cards))));
+            problems.append(
+                QStringLiteral("the restore left neither the old library nor the new one: tests %1, cards %2")
+                    .arg(describe(stored->tests), describe(keysOf(stored->cards))));
     }
     problems += problemsOfPictures(folder, *stored, QStringLiteral("the library"));
     return problems;

@@ -50,7 +50,8 @@ std::optional<std::pair<int, QString>> DiskModel::placeOf(const QString& path) c
 std::optional<QString> DiskModel::take(const FileOp& op)
 {
     using Kind = FileOp::Kind;
-    const auto missing = [&](const QString& what) { return std::optional<QString>(what + QStringLiteral(": ") + op.path); };
+    const auto missing
+        = [&](const QString& what) { return std::optional<QString>(what + QStringLiteral(": ") + op.path); };
     if (!recording_) {
         if (op.kind == Kind::recording) {
             recording_ = true;
@@ -92,7 +93,14 @@ std::optional<QString> DiskModel::take(const FileOp& op)
             inode = newInode(op.kind == Kind::dir, op.path);
             inodes_[op.inode] = inode;
         }
-        return record({Change::Kind::addName, inode, 0, {}, place->first, place->second, 0, {},
+        return record({Change::Kind::addName,
+                       inode,
+                       0,
+                       {},
+                       place->first,
+                       place->second,
+                       0,
+                       {},
                        QStringLiteral("new name %1").arg(op.path)});
     }
     case Kind::anon:
@@ -104,9 +112,24 @@ std::optional<QString> DiskModel::take(const FileOp& op)
         if (!inode)
             return QStringLiteral("a change to a file never seen (inode %1)").arg(op.inode);
         if (op.kind == Kind::write)
-            return record({Change::Kind::write, *inode, op.offset, op.bytes, 0, {}, 0, {},
-                           QStringLiteral("write %1 at %2, %3 bytes").arg(paths_[*inode]).arg(op.offset).arg(op.bytes.size())});
-        return record({Change::Kind::resize, *inode, op.offset, {}, 0, {}, 0, {},
+            return record(
+                {Change::Kind::write,
+                 *inode,
+                 op.offset,
+                 op.bytes,
+                 0,
+                 {},
+                 0,
+                 {},
+                 QStringLiteral("write %1 at %2, %3 bytes").arg(paths_[*inode]).arg(op.offset).arg(op.bytes.size())});
+        return record({Change::Kind::resize,
+                       *inode,
+                       op.offset,
+                       {},
+                       0,
+                       {},
+                       0,
+                       {},
                        QStringLiteral("size of %1 set to %2").arg(paths_[*inode]).arg(op.offset)});
     }
     case Kind::rename: {
@@ -116,7 +139,14 @@ std::optional<QString> DiskModel::take(const FileOp& op)
             return missing(QStringLiteral("a rename of a name that is not there"));
         const int inode = current_.inodes.at(from->first).entries.at(from->second);
         paths_[inode] = op.target;
-        return record({Change::Kind::move, inode, 0, {}, from->first, from->second, to->first, to->second,
+        return record({Change::Kind::move,
+                       inode,
+                       0,
+                       {},
+                       from->first,
+                       from->second,
+                       to->first,
+                       to->second,
                        QStringLiteral("rename %1 to %2").arg(op.path, op.target)});
     }
     case Kind::unlink:
@@ -125,7 +155,14 @@ std::optional<QString> DiskModel::take(const FileOp& op)
         if (!place || !current_.inodes.at(place->first).entries.contains(place->second))
             return missing(QStringLiteral("a deletion of a name that is not there"));
         const int inode = current_.inodes.at(place->first).entries.at(place->second);
-        return record({Change::Kind::removeName, inode, 0, {}, place->first, place->second, 0, {},
+        return record({Change::Kind::removeName,
+                       inode,
+                       0,
+                       {},
+                       place->first,
+                       place->second,
+                       0,
+                       {},
                        QStringLiteral("delete %1").arg(op.path)});
     }
     case Kind::fsync: {
@@ -144,15 +181,11 @@ std::optional<QString> DiskModel::take(const FileOp& op)
             });
         return std::nullopt;
     }
-    case Kind::syncfs:
-        persist([](const Change&) { return true; });
-        return std::nullopt;
-    case Kind::mark:
-        return std::nullopt;
+    case Kind::syncfs: persist([](const Change&) { return true; }); return std::nullopt;
+    case Kind::mark: return std::nullopt;
     case Kind::unsupported:
     case Kind::file:
-    case Kind::recording:
-        break;
+    case Kind::recording: break;
     }
     return QStringLiteral("an operation the model cannot follow: %1").arg(op.text);
 }
@@ -180,9 +213,7 @@ void DiskModel::apply(DiskImage& image, const Change& change)
 {
     auto& inodes = image.inodes;
     switch (change.kind) {
-    case Change::Kind::write:
-        writeInto(inodes[change.inode].data, change.offset, change.bytes);
-        break;
+    case Change::Kind::write: writeInto(inodes[change.inode].data, change.offset, change.bytes); break;
     case Change::Kind::resize: {
         QByteArray& data = inodes[change.inode].data;
         if (change.offset < data.size())
@@ -191,9 +222,7 @@ void DiskModel::apply(DiskImage& image, const Change& change)
             data.append(QByteArray(change.offset - data.size(), '\0'));
         break;
     }
-    case Change::Kind::addName:
-        inodes[change.folder].entries[change.name] = change.inode;
-        break;
+    case Change::Kind::addName: inodes[change.folder].entries[change.name] = change.inode; break;
     case Change::Kind::removeName:
     case Change::Kind::move: {
         // Only when the name still leads to the same file: in a state that lost an earlier
@@ -228,9 +257,7 @@ DiskImage DiskModel::withSome(std::mt19937& random, QStringList& lost) const
     DiskImage image = synced_;
     for (const Change& change : pending_) {
         switch (random() % 4) {
-        case 0:
-            lost.append(change.label);
-            break;
+        case 0: lost.append(change.label); break;
         case 1:
             if (change.kind == Change::Kind::write && change.bytes.size() > kSectorBytes) {
                 lost.append(QStringLiteral("torn: ") + change.label);
@@ -238,8 +265,7 @@ DiskImage DiskModel::withSome(std::mt19937& random, QStringList& lost) const
                 break;
             }
             [[fallthrough]];
-        default:
-            apply(image, change);
+        default: apply(image, change);
         }
     }
     return image;

@@ -63,7 +63,7 @@ private:
     DiskImage current_;
     QList<Change> pending_;
     QHash<quint64, int> inodes_; // recorded inode number -> the model's inode
-    QHash<int, QString> paths_;  // the model's inode -> its last known path, for labels
+    QHash<int, QString> paths_; // the model's inode -> its last known path, for labels
     int nextInode_ = DiskImage::kRoot + 1;
 };
 

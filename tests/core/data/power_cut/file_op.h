@@ -12,14 +12,30 @@ namespace rembrix::testing {
 // the start (dir and file lines before "recording"), an operation on it, or a mark the recorded
 // program wrote between its operations.
 struct FileOp {
-    enum class Kind { dir, file, create, anon, link, write, size, fsync, syncfs, rename, unlink, rmdir, mark, unsupported, recording };
+    enum class Kind {
+        dir,
+        file,
+        create,
+        anon,
+        link,
+        write,
+        size,
+        fsync,
+        syncfs,
+        rename,
+        unlink,
+        rmdir,
+        mark,
+        unsupported,
+        recording
+    };
     Kind kind{};
     quint64 inode = 0;
-    QString path;   // relative to the folder; the source of a rename
+    QString path; // relative to the folder; the source of a rename
     QString target; // the target of a rename
     qint64 offset = 0; // of a write; the new size of a size
-    QByteArray bytes;  // of a write, or of a file there at the start
-    QString text;      // of a mark, or what was not supported
+    QByteArray bytes; // of a write, or of a file there at the start
+    QString text; // of a mark, or what was not supported
 
     bool isSync() const { return kind == Kind::fsync || kind == Kind::syncfs; }
 };

@@ -75,7 +75,7 @@ Function real(const char* name)
 
 void writeLog(Recorder& r, const std::string& line)
 {
-    REAL(write, ssize_t (*)(int, const void*, size_t));
+    REAL(write, ssize_t(*)(int, const void*, size_t));
     const char* data = line.data();
     size_t left = line.size();
     while (left > 0) {
@@ -164,21 +164,20 @@ std::string inside(const Recorder& r, const std::string& path)
     std::string relative;
     if (path == r.root)
         relative = ".";
-    else if (path.size() > r.root.size() && path.compare(0, r.root.size(), r.root) == 0
-             && path[r.root.size()] == '/')
+    else if (path.size() > r.root.size() && path.compare(0, r.root.size(), r.root) == 0 && path[r.root.size()] == '/')
         relative = path.substr(r.root.size() + 1);
     return endsWith(relative, "-shm") ? std::string() : relative;
 }
 
 ino_t inodeOf(int fd)
 {
-    struct stat status {};
+    struct stat status { };
     return fstat(fd, &status) == 0 ? status.st_ino : 0;
 }
 
 ino_t inodeAt(const std::string& path)
 {
-    struct stat status {};
+    struct stat status { };
     return lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
@@ -254,8 +253,7 @@ void logGathered(const Call& call, ino_t inode, off_t offset, const struct iovec
 {
     std::string bytes;
     for (int i = 0; i < count && bytes.size() < size; ++i)
-        bytes.append(static_cast<const char*>(parts[i].iov_base),
-                     std::min(parts[i].iov_len, size - bytes.size()));
+        bytes.append(static_cast<const char*>(parts[i].iov_base), std::min(parts[i].iov_len, size - bytes.size()));
     logWritten(call, inode, offset, bytes.data(), bytes.size());
 }
 
@@ -271,14 +269,14 @@ void logCopied(const Call& call, ino_t inode, off_t offset, int source, off_t so
 
 void logSizeChange(const Call& call, ino_t inode, off_t before, int fd)
 {
-    struct stat status {};
+    struct stat status { };
     if (fstat(fd, &status) == 0 && status.st_size != before)
         call.log("size\t" + number(inode) + "\t" + number(static_cast<unsigned long long>(status.st_size)));
 }
 
 off_t sizeOf(int fd)
 {
-    struct stat status {};
+    struct stat status { };
     return fstat(fd, &status) == 0 ? status.st_size : 0;
 }
 
@@ -559,7 +557,7 @@ int close(int fd)
 
 ssize_t write(int fd, const void* bytes, size_t size)
 {
-    REAL(write, ssize_t (*)(int, const void*, size_t));
+    REAL(write, ssize_t(*)(int, const void*, size_t));
     Call call;
     const ssize_t put = real_write(fd, bytes, size);
     if (put > 0 && call.tracked(fd))
@@ -569,7 +567,7 @@ ssize_t write(int fd, const void* bytes, size_t size)
 
 ssize_t pwrite(int fd, const void* bytes, size_t size, off_t offset)
 {
-    REAL(pwrite, ssize_t (*)(int, const void*, size_t, off_t));
+    REAL(pwrite, ssize_t(*)(int, const void*, size_t, off_t));
     Call call;
     const ssize_t put = real_pwrite(fd, bytes, size, offset);
     if (put > 0 && call.tracked(fd))
@@ -579,7 +577,7 @@ ssize_t pwrite(int fd, const void* bytes, size_t size, off_t offset)
 
 ssize_t pwrite64(int fd, const void* bytes, size_t size, off_t offset)
 {
-    REAL(pwrite64, ssize_t (*)(int, const void*, size_t, off_t));
+    REAL(pwrite64, ssize_t(*)(int, const void*, size_t, off_t));
     Call call;
     const ssize_t put = real_pwrite64(fd, bytes, size, offset);
     if (put > 0 && call.tracked(fd))
@@ -589,7 +587,7 @@ ssize_t pwrite64(int fd, const void* bytes, size_t size, off_t offset)
 
 ssize_t writev(int fd, const struct iovec* parts, int count)
 {
-    REAL(writev, ssize_t (*)(int, const struct iovec*, int));
+    REAL(writev, ssize_t(*)(int, const struct iovec*, int));
     Call call;
     const ssize_t put = real_writev(fd, parts, count);
     if (put > 0 && call.tracked(fd))
@@ -599,7 +597,7 @@ ssize_t writev(int fd, const struct iovec* parts, int count)
 
 ssize_t pwritev(int fd, const struct iovec* parts, int count, off_t offset)
 {
-    REAL(pwritev, ssize_t (*)(int, const struct iovec*, int, off_t));
+    REAL(pwritev, ssize_t(*)(int, const struct iovec*, int, off_t));
     Call call;
     const ssize_t put = real_pwritev(fd, parts, count, offset);
     if (put > 0 && call.tracked(fd))
@@ -609,7 +607,7 @@ ssize_t pwritev(int fd, const struct iovec* parts, int count, off_t offset)
 
 ssize_t pwritev64(int fd, const struct iovec* parts, int count, off_t offset)
 {
-    REAL(pwritev64, ssize_t (*)(int, const struct iovec*, int, off_t));
+    REAL(pwritev64, ssize_t(*)(int, const struct iovec*, int, off_t));
     Call call;
     const ssize_t put = real_pwritev64(fd, parts, count, offset);
     if (put > 0 && call.tracked(fd))
@@ -629,7 +627,7 @@ ssize_t pwritev64v2(int fd, const struct iovec* parts, int count, off_t offset, 
 
 ssize_t copy_file_range(int in, off_t* inOffset, int out, off_t* outOffset, size_t size, unsigned flags)
 {
-    REAL(copy_file_range, ssize_t (*)(int, off_t*, int, off_t*, size_t, unsigned));
+    REAL(copy_file_range, ssize_t(*)(int, off_t*, int, off_t*, size_t, unsigned));
     Call call;
     const off_t inStart = inOffset ? *inOffset : currentOffset(in);
     const off_t outStart = outOffset ? *outOffset : currentOffset(out);
@@ -775,7 +773,7 @@ int rmdir(const char* path)
 
 int remove(const char* path)
 {
-    struct stat status {};
+    struct stat status { };
     const bool folder = lstat(path, &status) == 0 && S_ISDIR(status.st_mode);
     return removed(AT_FDCWD, path, folder);
 }

@@ -73,7 +73,10 @@ void acknowledge(const QString& step, AppState& state)
         text += QStringLiteral(" t%1").arg(test->id());
     for (const TestPtr& test : state.allTests())
         for (const QuestionPtr& card : test->getOrderedQuestions())
-            text += QStringLiteral(" c%1@%2=%3").arg(card->id()).arg(test->id()).arg(card->images().join(QLatin1Char(',')));
+            text += QStringLiteral(" c%1@%2=%3")
+                        .arg(card->id())
+                        .arg(test->id())
+                        .arg(card->images().join(QLatin1Char(',')));
     mark(text);
     std::printf("%s\n", qPrintable(text));
 }
@@ -210,7 +213,8 @@ void runSession(const QString& scenario, AppState& state, const QString& documen
 
         QList<TransferCard> cards;
         for (int number : {4, 5, 6})
-            cards.append({QStringLiteral("問%1").arg(number), QStringLiteral("答%1").arg(number), picturePath(pictures, number)});
+            cards.append({QStringLiteral("問%1").arg(number), QStringLiteral("答%1").arg(number),
+                          picturePath(pictures, number)});
         cards.append({QStringLiteral("絵なし"), QStringLiteral("答"), QString()});
         mark(QStringLiteral("begin imported"));
         if (!await(state.importAsNewTest(QStringLiteral("読み込み"), cards)))
