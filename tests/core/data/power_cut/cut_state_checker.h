@@ -36,6 +36,9 @@ public:
 
     // What is wrong with the folder; nothing when it is sound.
     QStringList problemsIn(const QString& folder, const CutExpectation& expected);
+    // What is wrong with a backup copy: its store does not open, or a picture its store names is
+    // missing or not whole.
+    QStringList problemsOfCopy(const BackupCopy& copy);
 
 private:
     struct StoredLibrary {
@@ -46,7 +49,6 @@ private:
     static std::optional<StoredLibrary> read(const QString& folder, const QString& instance, QString& why);
     QStringList problemsOfPictures(const QString& folder, const StoredLibrary& stored, const QString& where) const;
     QStringList problemsOfCopies(const QString& folder);
-    QStringList problemsOfCopy(const BackupCopy& copy);
 
     QSet<QByteArray> sourcePictures_;
     QString scratch_;
