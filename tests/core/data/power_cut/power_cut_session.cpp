@@ -150,7 +150,7 @@ void prepareLibrary(AppState& state, const QString& pictures)
 
 void backUpOn(const QString& documents, const QDateTime& when)
 {
-    if (!Backups(documents, QStringLiteral("default")).create(when, Backups::Pruning::keepAll).ok())
+    if (!Backups(documents, QStringLiteral("default")).create(when, BackupReason::atStart, {}, Backups::Pruning::keepAll).ok())
         fail("a backup was not made");
 }
 
