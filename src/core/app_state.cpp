@@ -215,9 +215,9 @@ QFuture<bool> AppState::importInto(TestPtr test, QList<TransferCard> cards, std:
 
 QFuture<bool> AppState::deleteTest(TestPtr test)
 {
-    return backUpFirst(BackupReason::beforeDeletion, test->title()).then(this, [this, test] {
-        return deleteTestNow(test);
-    }).unwrap();
+    return backUpFirst(BackupReason::beforeDeletion, test->title())
+        .then(this, [this, test] { return deleteTestNow(test); })
+        .unwrap();
 }
 
 QFuture<bool> AppState::deleteTestNow(TestPtr test)
@@ -273,8 +273,8 @@ QFuture<bool> AppState::saveEditedTests(QList<EditingTest> edited)
     // A test added since the working copy was taken (an import) is not in it: it keeps its
     // place after the others rather than leaving the list, and its order stays unique.
     for (const TestPtr& listed : before) {
-        const bool inCopy = std::any_of(after.cbegin(), after.cend(),
-                                        [&](const TestPtr& test) { return isSameTest(test, listed); });
+        const bool inCopy
+            = std::any_of(after.cbegin(), after.cend(), [&](const TestPtr& test) { return isSameTest(test, listed); });
         if (!inCopy) {
             listed->setOrder(after.size());
             after.append(listed);

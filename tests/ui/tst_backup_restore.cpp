@@ -28,7 +28,8 @@ QDateTime at(const QString& text)
 // A copy of the library as it is now, stamped `when`; its folder.
 QString backUp(const ScratchLibrary& library, const QString& when)
 {
-    const auto copy = Backups(library.documents.path(), "default").create(at(when), BackupReason::unknown, {}, Backups::Pruning::keepAll);
+    const auto copy = Backups(library.documents.path(), "default")
+                          .create(at(when), BackupReason::unknown, {}, Backups::Pruning::keepAll);
     return copy.ok() ? copy.value().path : QString();
 }
 

@@ -2,8 +2,8 @@
 // temporary documents folder: tests added, imported, renamed, reordered, switched and deleted;
 // cards added, edited, flipped, moved, deleted, saved or dropped; runs taken and their result
 // page closed; the window closed (dropping unsaved edits after the confirmation) and the
-// program started again; the library put back to the oldest backup copy of the session. After every step the screens and the store must agree
-// with a small model of what the user has saved.
+// program started again; the library put back to the oldest backup copy of the session. After every step the screens
+// and the store must agree with a small model of what the user has saved.
 //
 // A failure names its seed and the steps that led to it. To replay one seed:
 //   REMBRIX_SESSION_SEED=<seed> REMBRIX_SESSION_STEPS=<n> tst_user_session

@@ -177,7 +177,7 @@ QString Backups::noteName()
 }
 
 TransferResult<BackupCopy> Backups::create(const QDateTime& now, BackupReason reason, const QString& subject,
-                                          Pruning pruning)
+                                           Pruning pruning)
 {
     const QDateTime stamp = now.toLocalTime();
     const QString name = stamp.toString(kStampFormat);
@@ -259,8 +259,8 @@ std::optional<BackupCopy> Backups::read(const QString& name) const
 bool Backups::holdsEveryPicture(const QString& copyFolder) const
 {
     const QDir copy(copyFolder);
-    const auto named = ImageFiles::namedByStore(copy.filePath(Store::fileName(instanceName_)),
-                                                ObjectStore::Access::snapshot);
+    const auto named
+        = ImageFiles::namedByStore(copy.filePath(Store::fileName(instanceName_)), ObjectStore::Access::snapshot);
     return named && std::all_of(named->cbegin(), named->cend(), [&](const QString& name) {
                return !FileUtils::isPlainFileName(name) || QFileInfo(copy.filePath(name)).isFile();
            });

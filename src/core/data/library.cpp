@@ -317,47 +317,47 @@ QFuture<bool> Library::writeCards(QList<QuestionPtr> questions, TestPtr test, QL
     // records decoded again. The result is the write's: when the read inside it fails, the set
     // is left to read itself again when next used.
     auto reread = std::make_shared<std::optional<QList<QuestionPtr>>>();
-    return counted(commit([questions, test, removed, reread](WriteTransaction& transaction) {
-               // Put but perhaps not yet committed: then the worker learns its stored id.
-               if (!test->questions().isAttached())
-                   throw StoreError("Cannot save a link whose owner has not been stored yet.");
-               for (ObjectId id : removed)
-                   transaction.remove<Question>(id);
-               std::vector<ObjectId> linked;
-               linked.reserve(std::size_t(questions.size()));
-               for (const QuestionPtr& question : questions) {
-                   transaction.put(question);
-                   linked.push_back(question->id());
-               }
-               // The copies stay with the set, the records go with the transaction: made in
-               // a loop of their own, the copies lie side by side, and the records leave one
-               // free block behind rather than a hole between every two cards of the set. The
-               // copies' texts are their own for the same reason: shared, they would keep the
-               // caller's texts where they are, each between two holes once the caller's cards go.
-               HeldCards copies;
-               copies.reserve(std::size_t(questions.size()));
-               for (const QuestionPtr& question : questions)
-                   copies.emplace_back(question->id(), question->copyWithOwnTexts());
-               test->questions().save(transaction); // any change of the set made elsewhere
-               // Read before the cards are linked: for a new test there is then nothing to read.
-               const LinkAddress link = test->questions().address();
-               transaction.runOnWorker(
-                   [store = &transaction.store(), link, owner = test->id(), copies = std::move(copies),
-                    reread](ObjectStore& objects, const std::function<ObjectId(ObjectId)>& storedId) {
-                       *reread = setWithAdded(*store, objects, link, storedId(owner), storedCopies(copies, storedId));
-                   });
-               transaction.writeLinkChanges({link, test->id(), std::move(linked), {}, false});
-           })
-        .then(&context_,
-              [test, reread] {
-                  takeSet(*test, std::move(*reread));
-                  return true;
-              })
-        .onCanceled(&context_, [] { return false; })
-        .onFailed(&context_, [] {
-            reportFailure(describe(std::current_exception()));
-            return false;
-        }));
+    return counted(
+        commit([questions, test, removed, reread](WriteTransaction& transaction) {
+            // Put but perhaps not yet committed: then the worker learns its stored id.
+            if (!test->questions().isAttached())
+                throw StoreError("Cannot save a link whose owner has not been stored yet.");
+            for (ObjectId id : removed)
+                transaction.remove<Question>(id);
+            std::vector<ObjectId> linked;
+            linked.reserve(std::size_t(questions.size()));
+            for (const QuestionPtr& question : questions) {
+                transaction.put(question);
+                linked.push_back(question->id());
+            }
+            // The copies stay with the set, the records go with the transaction: made in
+            // a loop of their own, the copies lie side by side, and the records leave one
+            // free block behind rather than a hole between every two cards of the set. The
+            // copies' texts are their own for the same reason: shared, they would keep the
+            // caller's texts where they are, each between two holes once the caller's cards go.
+            HeldCards copies;
+            copies.reserve(std::size_t(questions.size()));
+            for (const QuestionPtr& question : questions)
+                copies.emplace_back(question->id(), question->copyWithOwnTexts());
+            test->questions().save(transaction); // any change of the set made elsewhere
+            // Read before the cards are linked: for a new test there is then nothing to read.
+            const LinkAddress link = test->questions().address();
+            transaction.runOnWorker([store = &transaction.store(), link, owner = test->id(), copies = std::move(copies),
+                                     reread](ObjectStore& objects, const std::function<ObjectId(ObjectId)>& storedId) {
+                *reread = setWithAdded(*store, objects, link, storedId(owner), storedCopies(copies, storedId));
+            });
+            transaction.writeLinkChanges({link, test->id(), std::move(linked), {}, false});
+        })
+            .then(&context_,
+                  [test, reread] {
+                      takeSet(*test, std::move(*reread));
+                      return true;
+                  })
+            .onCanceled(&context_, [] { return false; })
+            .onFailed(&context_, [] {
+                reportFailure(describe(std::current_exception()));
+                return false;
+            }));
 }
 
 void Library::takeSet(Test& test, std::optional<QList<QuestionPtr>> read)
@@ -514,8 +514,7 @@ QFuture<Library::CardSaveResult> Library::saveCards(QList<QuestionPtr> cards, Te
     return counted(namesDurable
                        .then(&context_,
                              [this, cards, test, removed](bool durable) {
-                                 return durable ? writeCards(cards, test, removed)
-                                                : QtFuture::makeReadyFuture(false);
+                                 return durable ? writeCards(cards, test, removed) : QtFuture::makeReadyFuture(false);
                              })
                        .unwrap()
                        .then(&context_,
@@ -544,29 +543,30 @@ QFuture<bool> Library::importCards(QList<TransferCard> cards, TestPtr test, std:
         sources.append(card.imagePath);
     const QString directory = directory_();
     // The store first: opening it makes the directory the pictures are copied into.
-    return counted(store()
-        .then(&context_,
-              [directory, sources](std::shared_ptr<Store>) { return ImageFiles::copyAllIn(directory, sources); })
-        .unwrap()
-        .onCanceled(&context_, [] { return std::optional<QStringList>(); })
-        .onFailed(&context_, [] { return std::optional<QStringList>(); })
-        .then(&context_,
-              [this, cards, test, directory, progress](std::optional<QStringList> names) {
-                  if (!names)
-                      return QtFuture::makeReadyFuture(false);
-                  QStringList copied = *names;
-                  copied.removeAll(QString());
-                  return storeImported(cards, *names, test, progress)
-                      .then(&context_,
-                            [directory, copied](bool stored) {
-                                if (stored)
-                                    return QtFuture::makeReadyFuture(true);
-                                // The result waits for the deletion: the caller may look at the folder.
-                                return ImageFiles::deleteIn(directory, copied).then([](bool) { return false; });
-                            })
-                      .unwrap();
-              })
-        .unwrap());
+    return counted(
+        store()
+            .then(&context_,
+                  [directory, sources](std::shared_ptr<Store>) { return ImageFiles::copyAllIn(directory, sources); })
+            .unwrap()
+            .onCanceled(&context_, [] { return std::optional<QStringList>(); })
+            .onFailed(&context_, [] { return std::optional<QStringList>(); })
+            .then(&context_,
+                  [this, cards, test, directory, progress](std::optional<QStringList> names) {
+                      if (!names)
+                          return QtFuture::makeReadyFuture(false);
+                      QStringList copied = *names;
+                      copied.removeAll(QString());
+                      return storeImported(cards, *names, test, progress)
+                          .then(&context_,
+                                [directory, copied](bool stored) {
+                                    if (stored)
+                                        return QtFuture::makeReadyFuture(true);
+                                    // The result waits for the deletion: the caller may look at the folder.
+                                    return ImageFiles::deleteIn(directory, copied).then([](bool) { return false; });
+                                })
+                          .unwrap();
+                  })
+            .unwrap());
 }
 
 // Only the test is put here; its cards become records on the store's worker (see

@@ -35,7 +35,8 @@ LibraryLock::Result LibraryLock::acquire()
     // Held for as long as the program runs: only a lock whose process has ended is stale,
     // never one that is merely old.
     lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0) || (lock_->error() == QLockFile::LockFailedError && takeOverUnreadable() && lock_->tryLock(0))) {
+    if (lock_->tryLock(0)
+        || (lock_->error() == QLockFile::LockFailedError && takeOverUnreadable() && lock_->tryLock(0))) {
         holdOpen();
         return Result::acquired;
     }
@@ -55,7 +56,8 @@ bool LibraryLock::takeOverUnreadable()
     const int descriptor = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return false;
-    const bool removed = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::unlink(QFile::encodeName(path_).constData()) == 0;
+    const bool removed
+        = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::unlink(QFile::encodeName(path_).constData()) == 0;
     ::close(descriptor);
     return removed;
 }

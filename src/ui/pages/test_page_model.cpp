@@ -145,8 +145,7 @@ void TestPageModel::announce(const QString& text)
     emit announcementChanged();
 }
 
-void TestPageModel::noteWrongAnswer(const Question& question, const QString& input, const Test& test,
-                                    bool firstMiss)
+void TestPageModel::noteWrongAnswer(const Question& question, const QString& input, const Test& test, bool firstMiss)
 {
     typedText_ = input;
     // The result lists the answer that missed the card, not a retype that missed again.

@@ -32,8 +32,8 @@ void makeSmallStore(const QString& documents, const QString& picture = {})
     if (picture.isEmpty())
         return;
     QVERIFY(writeFile(QDir(documents).filePath(picture), "picture"));
-    QVERIFY(await(library.upsertQuestions(
-        {std::make_shared<Question>("apple", QStringList{picture}, 0, "りんご")}, test)));
+    QVERIFY(
+        await(library.upsertQuestions({std::make_shared<Question>("apple", QStringList{picture}, 0, "りんご")}, test)));
 }
 
 QDateTime at(const QString& text)
@@ -142,9 +142,9 @@ private slots:
         QVERIFY(backups.create(at("2024-03-01T09:05:00"), BackupReason::beforeDeletion, "植物").ok());
         QVERIFY(backups.create(at("2024-03-01T09:10:00"), BackupReason::beforeImport).ok());
         QVERIFY(backups.create(at("2024-03-01T09:20:00"), BackupReason::atStart).ok());
-        QCOMPARE(stampsOf(backups.list()),
-                 (QStringList{"2024-03-01T09:20:00", "2024-03-01T09:10:00", "2024-03-01T09:05:00",
-                              "2024-03-01T09:00:00"}));
+        QCOMPARE(
+            stampsOf(backups.list()),
+            (QStringList{"2024-03-01T09:20:00", "2024-03-01T09:10:00", "2024-03-01T09:05:00", "2024-03-01T09:00:00"}));
         const BackupCopy first = backups.list().last();
         QCOMPARE(first.reason, BackupReason::beforeDeletion);
         QCOMPARE(first.subject, "動物");

@@ -20,7 +20,6 @@ using namespace rembrix::testing;
 
 namespace {
 
-
 const QString kKept = QStringLiteral("0f0e8e2a-1d3b-11ef-8a4b-0242ac120001");
 const QString kOld = QStringLiteral("0f0e8e2a-1d3b-11ef-8a4b-0242ac120002");
 const QString kOlder = QStringLiteral("0f0e8e2a-1d3b-11ef-8a4b-0242ac120003");
